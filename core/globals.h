@@ -1,0 +1,28 @@
+// The single instances of the records. All state is global, lives for the
+// whole run and is read and written directly; ResetGlobals() puts every one
+// back to its start value.
+#pragma once
+#include <algorithm>
+#include <array>
+
+#include "core/records.h"
+
+extern std::array<PlotWindow, kMaxSlots + 1> WindowTable;       // 0 template, 1..12 slots
+extern std::array<SampleMatrix, kMaxSlots + 1> SlotSamples;     // 1..12 used
+extern std::array<WindowControls, kMaxSlots + 1> WindowForms;   // control state per slot
+extern SampleMatrix WorkArray;
+extern uint8_t CurrentWindow;                 // 1..12; 0 when no window exists
+extern AppStateRecord AppState;
+extern LoadRequestRecord LoadRequest;
+extern AppOptionsRecord AppOptions;
+extern PrintSettingsRecord PrintSettings;
+extern int16_t OutputTarget;   // 0 screen, 1 print after load, -1 printing, 2 metafile
+extern Flag ExitAfterLoad;
+extern int16_t LinkState;      // 0 idle, 1 link open, -1 link data loading, 2 source/command done, 3 command running
+
+void ResetGlobals();
+
+// A slot is in use exactly when its data set name is not empty.
+inline bool SlotInUse(int slot) {
+  return slot >= 1 && slot <= kMaxSlots && !WindowTable[slot].dataSetName.empty();
+}

@@ -1,0 +1,123 @@
+#include "core/load_pipeline.h"
+
+#include "core/globals.h"
+#include "core/numbers.h"
+#include "core/startup.h"
+#include "core/status.h"
+#include "core/window_data.h"
+#include "dsp/calculus.h"
+#include "dsp/spectrum.h"
+#include "files/data_reader.h"
+#include "files/spice_reader.h"
+#include "plot/draw_plot.h"
+#include "plot/printing.h"
+#include "plot/scaling.h"
+#include "platform/platform.h"
+
+const char* const kTooManyWindowsText =
+    "Only 12 windows can be open. The data sets that would go beyond window #12 were not loaded.";
+
+namespace {
+bool g_tooManyReported = false;
+}
+
+bool LoadSlotAvailable(int slot) {
+  if (slot >= 1 && slot <= kMaxSlots) return true;
+  if (!g_tooManyReported) {
+    g_tooManyReported = true;
+    PUi().MessageBox(kTooManyWindowsText, MsgIcon::Exclamation, MsgButtons::Ok, "");
+  }
+  return false;
+}
+
+std::string SlotTag(int slot) { return IntText(slot); }
+
+void CreatePlotWindow() {
+  int w = CurrentWindow;
+  if (!SlotInUse(w)) return;
+  SetStatusText("Creating Window # " + std::to_string(w));
+  std::string tag = SlotTag(w);
+  std::string caption = tag + ": " + WindowTable[w].dataSetName;
+  if (LinkState == -1) caption += " (DDE)";
+  WindowControls& f = WindowForms[w];
+  f.plotEnabled = false;
+  f.rangeBoxWidth = 940;
+  PlotWindow& rec = WindowTable[w];
+  rec.cursorX = 32767;
+  rec.cursorY = 32767;
+  rec.xScale = 1;
+  rec.yScale = 1;
+  PMdi().ShowPlotWindow(w, tag, caption);
+  WriteRangeBoxes();
+}
+
+void RunLoadPipeline(const std::string& /*reason*/) {
+  g_tooManyReported = false;
+  EnableWindowCommands(false);
+  AppState.busyCode = kBusyLoading;
+  PUi().SetBusyPointer(true);
+  AppState.loadWindowCount = 0;
+  if (LoadSlotAvailable(AppState.firstLoadWindow)) {
+    InitWindowRecord(0, AppState.firstLoadWindow);
+    if (LoadRequest.fileType == "Spice")
+      ReadSpiceListing();
+    else
+      ReadDataFile();
+  }
+  // Never beyond slot 12, whatever a reader reported.
+  int first = AppState.firstLoadWindow;
+  int count = AppState.loadWindowCount;
+  if (first < 1) first = 1;
+  if (first + count - 1 > kMaxSlots) count = first > kMaxSlots ? 0 : kMaxSlots - first + 1;
+  AppState.loadWindowCount = static_cast<uint8_t>(count);
+
+  if (LinkState < 3) {
+    LoadRequest.scanState = 99;
+    for (int w = first; w < first + count; ++w) {
+      CurrentWindow = static_cast<uint8_t>(w);
+      WindowTable[w].prepared = kFalse;
+      CreatePlotWindow();
+    }
+    PMdi().TileHorizontal();
+    AppState.busyCode = kBusyDrawing;
+    for (int w = first; w < first + count; ++w) {
+      SetStatusText("Writing Window Output # " + std::to_string(w));
+      CurrentWindow = static_cast<uint8_t>(w);
+      LoadWorkArray(w);
+      PlotWindow& rec = WindowTable[w];
+      bool ran = false;
+      if (rec.loadOperation == 1) {
+        WindowSpectrum();
+        ran = true;
+      } else if (rec.loadOperation == 3) {
+        WindowCalculus(false);
+        ran = true;
+      } else if (rec.loadOperation == 2) {
+        WindowCalculus(true);
+        ran = true;
+      }
+      if (rec.loadConversion == 5) {
+        WindowConvertUnits(5);
+        ran = true;
+      } else if (rec.loadConversion == 4) {
+        WindowConvertUnits(4);
+        ran = true;
+      }
+      if (ran) StoreWorkArray(w);
+      Rescale(0);
+      DrawPlot();
+    }
+  }
+  EnableWindowCommands(true);
+  FocusActiveWindow();
+  PUi().DoEvents();
+  AppState.busyCode = kBusyIdle;
+  AppState.firstLoadWindow = static_cast<uint8_t>(AppState.firstLoadWindow + AppState.loadWindowCount);
+  AppState.loadWindowCount = 0;
+  if (OutputTarget != 0) {
+    OutputTarget = -1;
+    PrintWindows();
+  }
+  if (ExitAfterLoad) ShutDown();
+  PUi().SetBusyPointer(false);
+}

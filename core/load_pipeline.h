@@ -1,0 +1,19 @@
+// The one road from a pending LoadRequest to drawn windows.
+#pragma once
+#include <string>
+
+// Reads LoadRequest.path into slots from AppState.firstLoadWindow on, shows,
+// processes, scales and draws every new window, then prints or ends the
+// program when the header asked for it. `reason` names the caller.
+void RunLoadPipeline(const std::string& reason);
+
+// Shows and sets up the form of slot CurrentWindow.
+void CreatePlotWindow();
+
+// True when a load may fill `slot`; past slot 12 it says once per load that
+// the rest of the file is not loaded and returns false.
+bool LoadSlotAvailable(int slot);
+extern const char* const kTooManyWindowsText;
+
+// The Tag text of a slot's form: the number with one leading blank.
+std::string SlotTag(int slot);

@@ -1,0 +1,324 @@
+#include "core/numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/fault.h"
+
+double Nearest(double v) {
+  if (!std::isfinite(v)) return v;
+  double f = std::floor(v);
+  double d = v - f;
+  if (d > 0.5) return f + 1.0;
+  if (d < 0.5) return f;
+  return std::fmod(f, 2.0) == 0.0 ? f : f + 1.0;
+}
+
+namespace {
+
+// Decimal digits and exponent of v: v = 0.d1d2d3... x 10^(exp10+1), i.e.
+// the first digit stands for 10^exp10. Trailing zeros removed.
+struct Decimal {
+  std::string digits;  // at least one digit, no trailing zeros (except "0")
+  int exp10 = 0;
+  bool negative = false;
+};
+
+Decimal FromScientific(const char* buf, size_t len) {
+  Decimal d;
+  size_t i = 0;
+  if (i < len && buf[i] == '-') {
+    d.negative = true;
+    ++i;
+  }
+  for (; i < len && buf[i] != 'e' && buf[i] != 'E'; ++i)
+    if (buf[i] >= '0' && buf[i] <= '9') d.digits.push_back(buf[i]);
+  if (i < len) {
+    const char* e = buf + i + 1;
+    if (e < buf + len && *e == '+') ++e;
+    std::from_chars(e, buf + len, d.exp10);
+  }
+  while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+  return d;
+}
+
+template <typename T>
+Decimal Shortest(T v, int maxDigits) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+  Decimal d = FromScientific(buf, static_cast<size_t>(r.ptr - buf));
+  if (static_cast<int>(d.digits.size()) > maxDigits) {
+    r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, maxDigits - 1);
+    d = FromScientific(buf, static_cast<size_t>(r.ptr - buf));
+  }
+  return d;
+}
+
+std::string ExponentText(int e, int minDigits, bool plusSign, char letter) {
+  std::string s(1, letter);
+  if (e < 0)
+    s += '-';
+  else if (plusSign)
+    s += '+';
+  std::string digits = std::to_string(e < 0 ? -e : e);
+  while (static_cast<int>(digits.size()) < minDigits) digits.insert(digits.begin(), '0');
+  return s + digits;
+}
+
+std::string GeneralText(const Decimal& d, int maxDigits) {
+  std::string out = d.negative ? "-" : " ";
+  if (d.digits == "0") return " 0";
+  int e = d.exp10;
+  if (e >= maxDigits || e < -4) {
+    out += d.digits[0];
+    if (d.digits.size() > 1) {
+      out += '.';
+      out.append(d.digits, 1, std::string::npos);
+    }
+    out += ExponentText(e, 2, true, 'E');
+    return out;
+  }
+  if (e < 0) {
+    out += '.';
+    out.append(static_cast<size_t>(-e - 1), '0');
+    out += d.digits;
+    return out;
+  }
+  size_t intLen = static_cast<size_t>(e) + 1;
+  if (d.digits.size() <= intLen) {
+    out += d.digits;
+    out.append(intLen - d.digits.size(), '0');
+  } else {
+    out.append(d.digits, 0, intLen);
+    out += '.';
+    out.append(d.digits, intLen, std::string::npos);
+  }
+  return out;
+}
+
+std::string SpecialText(double v) {
+  if (std::isnan(v)) return "-1.#IND";
+  return v < 0 ? "-1.#INF" : " 1.#INF";
+}
+
+}  // namespace
+
+std::string SingleText(float v) {
+  if (!std::isfinite(v)) return SpecialText(v);
+  if (v == 0.0f) return " 0";
+  return GeneralText(Shortest(v, 7), 7);
+}
+
+std::string DoubleText(double v) {
+  if (!std::isfinite(v)) return SpecialText(v);
+  if (v == 0.0) return " 0";
+  return GeneralText(Shortest(v, 15), 15);
+}
+
+std::string IntText(long long v) {
+  char buf[32];
+  buf[0] = ' ';
+  auto r = std::to_chars(buf + 1, buf + sizeof buf, v);
+  return v < 0 ? std::string(buf + 1, r.ptr) : std::string(buf, r.ptr);
+}
+
+std::string Bare(std::string_view text) {
+  if (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return std::string(text);
+}
+
+namespace {
+
+// Rounds the exact decimal expansion of |v| to `decimals` digits after the
+// point (fixed) and returns the digit string and the position of the point.
+// Halves go away from zero.
+std::string RoundDigits(std::string digits, int& pointPos, int keepAfterPoint) {
+  // digits: all significant digits; pointPos: number of digits before the point.
+  int keep = pointPos + keepAfterPoint;
+  if (keep < 0) return std::string();
+  if (static_cast<int>(digits.size()) > keep) {
+    bool up = digits[static_cast<size_t>(keep)] >= '5';
+    digits.resize(static_cast<size_t>(keep));
+    if (up) {
+      int i = keep - 1;
+      for (; i >= 0; --i) {
+        if (digits[static_cast<size_t>(i)] == '9') {
+          digits[static_cast<size_t>(i)] = '0';
+        } else {
+          ++digits[static_cast<size_t>(i)];
+          break;
+        }
+      }
+      if (i < 0) {
+        digits.insert(digits.begin(), '1');
+        ++pointPos;
+      }
+    }
+  }
+  return digits;
+}
+
+// Exact decimal digits of |v| (up to 40 significant) and the position of the
+// decimal point relative to them.
+std::string ExactDigits(double v, int& pointPos) {
+  char buf[80];
+  std::snprintf(buf, sizeof buf, "%.40e", std::fabs(v));
+  std::string digits;
+  const char* p = buf;
+  for (; *p && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') digits.push_back(*p);
+  int e = *p ? std::atoi(p + 1) : 0;
+  pointPos = e + 1;
+  return digits;
+}
+
+}  // namespace
+
+std::string FormatNumber(double v, std::string_view pattern) {
+  if (pattern.empty()) return Bare(DoubleText(v));
+  if (!std::isfinite(v)) return Bare(SpecialText(v));
+  // Parse 0..0[.0..0][e+00]
+  size_t i = 0;
+  int intZeros = 0, fracZeros = 0, expZeros = 0;
+  bool hasPoint = false, hasExp = false, expPlus = false;
+  char expLetter = 'e';
+  while (i < pattern.size() && pattern[i] == '0') ++intZeros, ++i;
+  if (i < pattern.size() && pattern[i] == '.') {
+    hasPoint = true;
+    ++i;
+    while (i < pattern.size() && pattern[i] == '0') ++fracZeros, ++i;
+  }
+  if (i + 1 < pattern.size() && (pattern[i] == 'e' || pattern[i] == 'E')) {
+    hasExp = true;
+    expLetter = pattern[i];
+    expPlus = pattern[i + 1] == '+';
+    i += 2;
+    while (i < pattern.size() && pattern[i] == '0') ++expZeros, ++i;
+  }
+  if (intZeros == 0) intZeros = hasExp ? 1 : 0;
+  std::string sign = v < 0 ? "-" : "";
+  int pointPos = 0;
+  std::string digits = ExactDigits(v, pointPos);
+  int exponent = 0;
+  if (hasExp) {
+    if (v != 0.0) {
+      // Mantissa with intZeros digits before the point.
+      exponent = pointPos - intZeros;
+      pointPos = intZeros;
+      digits = RoundDigits(digits, pointPos, fracZeros);
+      if (pointPos > intZeros) {  // rounding carried into a new digit
+        ++exponent;
+        pointPos = intZeros;
+        digits.pop_back();
+      }
+    } else {
+      digits = std::string(static_cast<size_t>(intZeros + fracZeros), '0');
+      pointPos = intZeros;
+    }
+  } else {
+    digits = RoundDigits(digits, pointPos, fracZeros);
+  }
+  // Build integer and fraction parts from digits and pointPos.
+  std::string intPart, fracPart;
+  for (int k = 0; k < pointPos; ++k)
+    intPart += k < static_cast<int>(digits.size()) ? digits[static_cast<size_t>(k)] : '0';
+  for (int k = 0; k < fracZeros; ++k) {
+    int idx = pointPos + k;
+    fracPart += (idx >= 0 && idx < static_cast<int>(digits.size())) ? digits[static_cast<size_t>(idx)] : '0';
+  }
+  while (!intPart.empty() && intPart.front() == '0' && static_cast<int>(intPart.size()) > intZeros)
+    intPart.erase(intPart.begin());
+  while (static_cast<int>(intPart.size()) < intZeros) intPart.insert(intPart.begin(), '0');
+  bool allZero = (intPart + fracPart).find_first_not_of('0') == std::string::npos;
+  if (allZero && !hasExp) sign.clear();
+  std::string out = sign + intPart;
+  if (hasPoint) out += "." + fracPart;
+  if (hasExp) out += ExponentText(exponent, expZeros, expPlus, expLetter);
+  return out;
+}
+
+double LeadingNumber(std::string_view text) {
+  std::string s;
+  s.reserve(text.size());
+  size_t i = 0;
+  auto skip = [&] {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
+      ++i;
+  };
+  skip();
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) s.push_back(text[i++]);
+  bool digits = false, point = false;
+  for (;;) {
+    skip();
+    if (i >= text.size()) break;
+    char c = text[i];
+    if (c >= '0' && c <= '9') {
+      s.push_back(c);
+      digits = true;
+      ++i;
+    } else if (c == '.' && !point) {
+      s.push_back(c);
+      point = true;
+      ++i;
+    } else {
+      break;
+    }
+  }
+  if (!digits) return 0.0;
+  skip();
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
+    size_t save = i;
+    ++i;
+    skip();
+    std::string e = "e";
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) e.push_back(text[i++]);
+    bool expDigits = false;
+    for (;;) {
+      skip();
+      if (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        if (e.size() < 12) e.push_back(text[i]);
+        else if (e.size() == 12) e.push_back('9');  // an absurd exponent stays absurd
+        expDigits = true;
+        ++i;
+      } else {
+        break;
+      }
+    }
+    if (expDigits) s += e;
+    else i = save;
+  }
+  const char* b = s.c_str();
+  if (*b == '+') ++b;
+  double v = 0;
+  auto r = std::from_chars(b, s.c_str() + s.size(), v);
+  if (r.ec == std::errc::result_out_of_range) {
+    // Tiny values underflow to 0; huge ones overflow.
+    double probe = std::strtod(b, nullptr);
+    if (std::isinf(probe)) throw Fault(FaultCode::Overflow);
+    return probe;
+  }
+  return v;
+}
+
+std::string ToUpper(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return r;
+}
+
+std::string ToLower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return r;
+}
+
+std::string Trim(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+  return std::string(s.substr(b, e - b));
+}

@@ -1,0 +1,35 @@
+// Start-up, the main window's minimum size, and shutdown.
+#pragma once
+#include <string>
+
+struct CommandLine {
+  std::string ddeTopic = "0";   // the name in single quotes, "0" without one
+  std::string caption = "Vantorel";
+  bool loadFile = false;        // the command line holds a "."
+  std::string path;             // the whole command line when loadFile
+};
+
+// A name in single quotes anywhere becomes the DDE topic and the caption;
+// an opening quote without its closing one takes the rest of the line.
+// A "." anywhere makes the whole line the path of a file to load.
+CommandLine ParseCommandLine(const std::string& text);
+
+// Steps of start-up after the main window was loaded: reads the settings,
+// disables the window commands, sets caption and topic and loads the file
+// of the command line or says the program is ready.
+void StartUp(const std::string& commandLine);
+extern const char* const kReadyText;
+
+// Minimum size of the main window, in twips.
+struct MainWindowSize {
+  int outerWidth = 0;
+  int outerHeight = 0;
+  bool beep = false;          // a correction was needed
+  bool placeStatusPanel = false;
+  int statusPanelHeight = 0;  // twips, when placeStatusPanel
+};
+MainWindowSize CheckMainWindowSize(int innerWidth, int innerHeight, int outerWidth,
+                                   int outerHeight, bool toolBarShown, double statusFontPoints);
+
+// Releases pens, metafiles and forms and ends the program at once.
+void ShutDown();

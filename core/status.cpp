@@ -1,0 +1,42 @@
+#include "core/status.h"
+
+#include "core/commands.h"
+#include "core/globals.h"
+#include "platform/platform.h"
+
+bool LoadAbortRequested = false;
+
+void SetStatusText(const std::string& text) { PUi().SetStatusCaption(" " + text); }
+
+int ProgressPercent(long current, long total) {
+  if (total == 0 || current > total) return 100;
+  long long p = static_cast<long long>(current) * 100 / total;
+  if (p < 0) p = 0;
+  return static_cast<int>(p);
+}
+
+void ShowProgress(long current, long total) {
+  if (AppState.busyCode == kBusyAbort) {
+    PUi().SetProgress(0, false);
+    SetStatusText("User abort during load");
+    LoadRequest.numSamples = static_cast<int16_t>(current < 0 ? 0 : (current > 32767 ? 32767 : current));
+    LoadAbortRequested = true;
+    PUi().SetProgress(ProgressPercent(current, total), false);
+    return;
+  }
+  PUi().SetProgress(ProgressPercent(current, total), true);
+}
+
+ProgressThrottle::ProgressThrottle() : last_(PClock().TickCount()) {}
+
+bool ProgressThrottle::Due() {
+  long long now = PClock().TickCount();
+  if (now - last_ < 300) return false;
+  last_ = now;
+  return true;
+}
+
+void EnableWindowCommands(bool enable) {
+  Commands.windowCommands = enable;
+  PMdi().CommandsChanged();
+}

@@ -1,0 +1,5 @@
+#include "dsp/calculus.h"
+
+// Filled in by the signal processing work.
+void WindowCalculus(bool) {}
+void WindowConvertUnits(int) {}

@@ -1,0 +1,4 @@
+// The spectrum of the current window.
+#pragma once
+
+void WindowSpectrum();

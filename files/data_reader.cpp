@@ -1,0 +1,4 @@
+#include "files/data_reader.h"
+
+// Filled in by the reader work.
+void ReadDataFile() {}

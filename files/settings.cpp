@@ -1,0 +1,5 @@
+#include "files/settings.h"
+
+// Filled in by the settings work.
+void ReadSettings() {}
+void WriteSettings() {}

@@ -1,0 +1,5 @@
+// The "[Vantorel]" section of WIN.INI.
+#pragma once
+
+void ReadSettings();
+void WriteSettings();

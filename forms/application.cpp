@@ -1,0 +1,3 @@
+#include "forms/application.h"
+
+int RunVantorel(int, char**) { return 0; }

@@ -1,0 +1,18 @@
+#include "platform/platform.h"
+
+#include <cstdlib>
+
+namespace {
+PlatformServices g_services;
+}
+
+void InstallPlatform(const PlatformServices& services) { g_services = services; }
+
+PlatformServices& Platform() {
+  if (!g_services.ui) {
+    // A logic call before any platform was installed is a programming error
+    // that must not pass silently.
+    std::abort();
+  }
+  return g_services;
+}

@@ -1,0 +1,30 @@
+// User-interface services the logic needs: message and input boxes, beep,
+// the status label with its progress fill, the hourglass pointer and "let
+// pending events run". Qt implementation in platform/qt, scripted one in
+// platform/testing.
+#pragma once
+#include <string>
+
+enum class MsgIcon { None, Critical, Question, Exclamation, Information };
+enum class MsgButtons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+enum class MsgAnswer { Ok, Cancel, Abort, Retry, Ignore, Yes, No };
+
+class Ui {
+ public:
+  virtual ~Ui() = default;
+  // A modal message box; returns the button the user chose.
+  virtual MsgAnswer MessageBox(const std::string& text, MsgIcon icon, MsgButtons buttons,
+                               const std::string& title) = 0;
+  // A modal input box. Returns false when the user cancelled; on OK `value`
+  // holds the typed text (it starts with the default text).
+  virtual bool InputBox(const std::string& prompt, const std::string& title, std::string& value) = 0;
+  virtual void Beep() = 0;
+  // The status label's caption exactly as given, repainted at once.
+  virtual void SetStatusCaption(const std::string& caption) = 0;
+  virtual std::string StatusCaption() const = 0;
+  // The status panel's progress fill, 0..100.
+  virtual void SetProgress(int percent, bool visible) = 0;
+  virtual void SetBusyPointer(bool busy) = 0;
+  // Lets pending window events run (paints, key presses such as Escape).
+  virtual void DoEvents() = 0;
+};

@@ -1,0 +1,3 @@
+#include "plot/draw_context.h"
+
+DrawContext Draw;

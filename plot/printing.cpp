@@ -1,0 +1,4 @@
+#include "plot/printing.h"
+
+// Filled in by the printing work.
+void PrintWindows() {}

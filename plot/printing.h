@@ -1,0 +1,4 @@
+// Printing of the selected windows (OutputTarget -1).
+#pragma once
+
+void PrintWindows();

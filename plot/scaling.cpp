@@ -1,0 +1,7 @@
+#include "plot/scaling.h"
+
+// Filled in by the scaling work.
+void Rescale(int) {}
+void ComputeScale() {}
+void ApplyViewArea() {}
+void WriteRangeBoxes() {}

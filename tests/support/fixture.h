@@ -1,0 +1,40 @@
+// The base of every test: fresh globals and a scripted platform whose
+// unexpected message boxes fail the test.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/commands.h"
+#include "core/globals.h"
+#include "platform/testing/scripted_platform.h"
+
+class VtTest : public ::testing::Test {
+ protected:
+  ~VtTest() override {
+    std::error_code ec;
+    if (!temp_.empty()) std::filesystem::remove_all(temp_, ec);
+  }
+  void SetUp() override {
+    ResetGlobals();
+    ResetCommands();
+    platform = std::make_unique<ScriptedPlatform>();
+    platform->onUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
+  }
+  void TearDown() override {
+    EXPECT_TRUE(platform->answers.empty()) << platform->answers.size() << " queued answers unused";
+    EXPECT_TRUE(platform->inputs.empty()) << platform->inputs.size() << " queued inputs unused";
+  }
+  // A fresh temporary folder for this test, removed at the end of the run.
+  std::filesystem::path TempDir();
+  // Path of a fixture under tests/data.
+  static std::string DataPath(const std::string& name);
+
+  std::unique_ptr<ScriptedPlatform> platform;
+
+ private:
+  std::filesystem::path temp_;
+};
