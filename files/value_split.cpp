@@ -1,0 +1,74 @@
+#include "files/value_split.h"
+
+namespace {
+
+// Finds separators of the remaining text [pos, end) in amortised constant
+// time per token: the next occurrence of each separator character only moves
+// forward as the text is consumed from the front.
+class SeparatorScanner {
+ public:
+  explicit SeparatorScanner(std::string_view text) : text_(text) {
+    for (int i = 0; i < 4; ++i) next_[i] = Find(kChars[i], 0);
+  }
+
+  // Position (0-based, relative to the whole text) of the separator ending
+  // the token that starts at pos; npos when the rest is empty or blank.
+  size_t Next(size_t pos) {
+    for (int i = 0; i < 4; ++i) {
+      if (next_[i] != std::string_view::npos && next_[i] < pos) next_[i] = Find(kChars[i], pos);
+      if (next_[i] != std::string_view::npos) return next_[i];
+    }
+    size_t p = pos;
+    while (p < text_.size() && text_[p] == ' ') ++p;
+    if (p >= text_.size()) return std::string_view::npos;
+    while (p < text_.size() && text_[p] != ' ') ++p;
+    return p;  // the end of the text counts as a blank
+  }
+
+ private:
+  static constexpr char kChars[4] = {'=', ';', ',', '\t'};
+  size_t Find(char c, size_t from) const { return text_.find(c, from); }
+  std::string_view text_;
+  size_t next_[4];
+};
+
+std::string LeadingBlanksRemoved(std::string_view s) {
+  size_t b = 0;
+  while (b < s.size() && s[b] == ' ') ++b;
+  return std::string(s.substr(b));
+}
+
+}  // namespace
+
+int FindSeparator(std::string_view text) {
+  SeparatorScanner scan(text);
+  size_t p = scan.Next(0);
+  return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
+}
+
+void SplitValues(std::string& text, std::vector<std::string>& tokens, int& count) {
+  tokens.clear();
+  std::string_view t(text);
+  SeparatorScanner scan(t);
+  size_t pos = 0;
+  for (;;) {
+    size_t p = pos <= t.size() ? scan.Next(pos) : std::string_view::npos;
+    if (p == std::string_view::npos) {
+      tokens.push_back(pos < t.size() ? LeadingBlanksRemoved(t.substr(pos)) : std::string());
+      break;
+    }
+    tokens.push_back(LeadingBlanksRemoved(t.substr(pos, p - pos)));
+    pos = p + 1;
+  }
+  count = static_cast<int>(tokens.size()) - 1;
+  text.clear();
+}
+
+std::vector<std::string> SplitValues(std::string_view text) {
+  std::string copy(text);
+  std::vector<std::string> tokens;
+  int count = 0;
+  SplitValues(copy, tokens, count);
+  tokens.resize(static_cast<size_t>(count));
+  return tokens;
+}
