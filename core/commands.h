@@ -1,6 +1,7 @@
 // The state of the main window's commands (menus and tool bar) that the
 // logic reads and writes; the main window mirrors it on CommandsChanged().
 #pragma once
+#include <string>
 
 struct CommandState {
   bool windowCommands = false;  // the window-dependent commands are enabled
@@ -16,6 +17,14 @@ struct CommandState {
   bool toolBar = true;
   bool active = false;
   bool captionHold = false;
+  bool autoRedraw = false;      // hidden Display item
+  bool pasteLinkEnabled = true;
+  // Tags (tool help texts) of the two mode buttons, which always agree with
+  // View Redraw.
+  std::string redrawModeTag = "Redraw Mode (on)";
+  std::string viewModeTag = "View Mode (off)";
+  // The main window's Tag: the slot whose data set comment set the caption.
+  int commentSlot = 0;
 };
 
 extern CommandState Commands;

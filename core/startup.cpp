@@ -27,12 +27,15 @@ CommandLine ParseCommandLine(const std::string& text) {
   return c;
 }
 
-void StartUp(const std::string& commandLine) {
+void StartUpLoadMainWindow() {
   PUi().SetBusyPointer(true);
   WorkArray.Redim(0, 0);
   PUi().SetStatusCaption("Reading setup configuration ..");
   ReadSettings();
   EnableWindowCommands(false);
+}
+
+void StartUpCommandLine(const std::string& commandLine) {
   CommandLine c = ParseCommandLine(commandLine);
   AppState.ddeTopic = c.ddeTopic;
   PMdi().SetMainCaption(c.caption);

@@ -14,10 +14,13 @@ struct CommandLine {
 // A "." anywhere makes the whole line the path of a file to load.
 CommandLine ParseCommandLine(const std::string& text);
 
-// Steps of start-up after the main window was loaded: reads the settings,
-// disables the window commands, sets caption and topic and loads the file
-// of the command line or says the program is ready.
-void StartUp(const std::string& commandLine);
+// Start-up while the splash is shown: the work array, the setup status,
+// the settings, the window commands disabled.
+void StartUpLoadMainWindow();
+// Start-up once the main window is shown: caption and topic from the
+// command line, then the file it names is loaded, or the program says it is
+// ready.
+void StartUpCommandLine(const std::string& commandLine);
 extern const char* const kReadyText;
 
 // Minimum size of the main window, in twips.

@@ -1,3 +1,67 @@
 #include "forms/application.h"
 
-int RunVantorel(int, char**) { return 0; }
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStringList>
+#include <cstdio>
+
+#include "core/globals.h"
+#include "core/startup.h"
+#include "forms/main_window.h"
+#include "forms/start_form.h"
+#include "forms/status_panel.h"
+#include "platform/qt/qt_platform.h"
+
+namespace {
+
+QtUi g_ui;
+QtClock g_clock;
+QtTextMetrics g_text;
+QtSystem g_system;
+
+}  // namespace
+
+void InstallQtPlatform(MainWindow* main) {
+  g_ui.parent = main;
+  g_ui.statusSink = [main](const std::string& s) { main->statusPanel()->setCaption(QString::fromStdString(s)); };
+  g_ui.progressSink = [main](int percent, bool visible) { main->statusPanel()->setProgress(percent, visible); };
+  PlatformServices s;
+  s.ui = &g_ui;
+  s.clock = &g_clock;
+  s.text = &g_text;
+  s.system = &g_system;
+  s.mdi = main;
+  InstallPlatform(s);
+}
+
+int RunVantorel(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Vantorel"));
+  if (!QGuiApplication::primaryScreen()) {
+    std::fprintf(stderr, "vantorel: no display available\n");
+    return 1;
+  }
+  // The command line is read whole, as one text.
+  QStringList args = QApplication::arguments();
+  args.removeFirst();
+  std::string commandLine = args.join(QLatin1Char(' ')).toStdString();
+
+  ResetGlobals();
+  auto* splash = new StartForm;
+  splash->show();
+  splash->repaint();
+  QApplication::processEvents();
+
+  auto* main = new MainWindow;
+  InstallQtPlatform(main);
+  StartUpLoadMainWindow();
+  splash->close();
+  delete splash;
+  main->show();
+  QApplication::processEvents();
+  StartUpCommandLine(commandLine);
+  int rc = app.exec();
+  delete main;
+  return rc;
+}

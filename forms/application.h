@@ -2,3 +2,7 @@
 #pragma once
 
 int RunVantorel(int argc, char** argv);
+
+class MainWindow;
+// Installs the Qt platform services with main as the MDI (tests use it too).
+void InstallQtPlatform(MainWindow* main);

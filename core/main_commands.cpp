@@ -1,0 +1,215 @@
+#include "core/main_commands.h"
+
+#include "core/commands.h"
+#include "core/fault.h"
+#include "core/globals.h"
+#include "core/numbers.h"
+#include "core/startup.h"
+#include "core/status.h"
+#include "core/window_data.h"
+#include "plot/draw_plot.h"
+#include "plot/scaling.h"
+#include "platform/platform.h"
+
+const char* const kWaitForDataText =
+    "You need to generate a data set for the current window before creating a new one.";
+const char* const kFocusErrorText = "Error getting Focus. Remove window before continuning.";
+
+namespace {
+bool HaveWindow() { return SlotInUse(CurrentWindow); }
+}  // namespace
+
+void CmdSetPlotType(int type) {
+  if (!HaveWindow() || type < 1 || type > 3) return;
+  WindowTable[CurrentWindow].plotType = static_cast<uint8_t>(type);
+  Rescale(1);
+  SyncTypeMenus();
+  DrawPlot();
+  FocusActiveWindow();
+}
+
+void CmdSetConnType(int type) {
+  if (!HaveWindow() || type < 1 || type > 3) return;
+  WindowTable[CurrentWindow].connType = static_cast<uint8_t>(type);
+  SyncTypeMenus();
+  DrawPlot();
+  FocusActiveWindow();
+}
+
+void CmdToggleXLog() {
+  if (!HaveWindow() || !Commands.xLogEnabled) return;
+  Commands.xLog = !Commands.xLog;
+  WindowTable[CurrentWindow].xLog = ToFlag(Commands.xLog);
+  PMdi().CommandsChanged();  // the Polar item follows X - Log
+  DrawPlot();
+  FocusActiveWindow();
+}
+
+void CmdToggleYLog() {
+  if (!HaveWindow()) return;
+  Commands.yLog = !Commands.yLog;
+  WindowTable[CurrentWindow].yLog = ToFlag(Commands.yLog);
+  PMdi().CommandsChanged();
+  DrawPlot();
+  FocusActiveWindow();
+}
+
+void CmdRedrawNow() {
+  if (!HaveWindow()) return;
+  DrawPlot();
+  FocusActiveWindow();
+}
+
+void CmdRescaleNow() {
+  if (!HaveWindow()) return;
+  if (Commands.viewRedraw) {
+    Rescale(1);
+    ApplyViewArea();
+    DrawPlot();
+    FocusActiveWindow();
+  } else {
+    CmdSetViewArea(WindowTable[CurrentWindow].viewArea);
+  }
+}
+
+void SetRedrawMode(bool redraw) {
+  Commands.viewRedraw = redraw;
+  Commands.redrawModeTag = redraw ? "Redraw Mode (on)" : "Redraw Mode (off)";
+  Commands.viewModeTag = redraw ? "View Mode (off)" : "View Mode (on)";
+  PMdi().CommandsChanged();
+}
+
+void CmdToggleViewRedraw() { SetRedrawMode(!Commands.viewRedraw); }
+
+void CmdViewAreaNext() {
+  if (!HaveWindow()) return;
+  int v = WindowTable[CurrentWindow].viewArea;
+  CmdSetViewArea(v == 1 ? 2 : v == 2 ? 3 : 1);
+}
+
+void CmdSetViewArea(int area) {
+  if (!HaveWindow() || area < 1 || area > 4) return;
+  WindowTable[CurrentWindow].viewArea = static_cast<int16_t>(area);
+  SyncViewMenu();
+  ApplyViewArea();
+  PMdi().RepaintPlot(CurrentWindow);
+}
+
+void CmdToggleToolBar() {
+  Commands.toolBar = !Commands.toolBar;
+  PMdi().CommandsChanged();
+}
+
+bool CmdWindowAddAllowed() {
+  if (AppState.newWindowState != 0) {
+    PUi().MessageBox(kWaitForDataText, MsgIcon::Information, MsgButtons::Ok, "");
+    return false;
+  }
+  return true;
+}
+
+std::string ShortenPath(const std::string& path, int width) {
+  // Linux paths shorten at "/" as DOS paths do at "\".
+  char sep = path.find('\\') != std::string::npos ? '\\' : '/';
+  if (path.find(sep) == std::string::npos) return path;
+  size_t head = 0;           // head = path[0, head), ends with a separator
+  size_t tail = path.size(); // tail = path[tail, end), starts with a separator
+  for (;;) {
+    size_t nextHead = path.find(sep, head);
+    size_t nextTail = tail == 0 ? std::string::npos : path.rfind(sep, tail - 1);
+    if (nextHead == std::string::npos || nextTail == std::string::npos || nextHead >= nextTail)
+      return path;  // head and tail met: nothing to leave out
+    head = nextHead + 1;
+    tail = nextTail;
+    if (static_cast<int>(head + 3 + (path.size() - tail)) >= width) break;
+  }
+  return path.substr(0, head) + "..." + path.substr(tail);
+}
+
+void PlotWindowActivated(const std::string& tag) {
+  double v = 0;
+  try {
+    v = LeadingNumber(tag);
+  } catch (const Fault&) {
+    v = 0;
+  }
+  if (v < 1 || v > kMaxSlots) {
+    PUi().MessageBox(std::string(kFocusErrorText) + "\n" + FaultText(FaultCode::SubscriptRange),
+                     MsgIcon::Critical, MsgButtons::Ok, "");
+    return;
+  }
+  CurrentWindow = static_cast<uint8_t>(v);
+  if (AppState.busyCode != 0 || AppState.newWindowState != 0) return;
+  if (!SlotInUse(CurrentWindow)) return;
+  PUi().SetBusyPointer(true);
+  SwitchContext();
+  FocusActiveWindow();
+  PUi().SetBusyPointer(false);
+}
+
+void PlotWindowKey(int slot, int character) {
+  if (slot >= 1 && slot <= kMaxSlots) CurrentWindow = static_cast<uint8_t>(slot);
+  if (character == 27) {
+    AppState.busyCode = kBusyAbort;
+    PUi().Beep();
+  } else if (character == 92) {
+    ToggleCaptionHold();
+  }
+}
+
+void ToggleCaptionHold() {
+  Commands.captionHold = !Commands.captionHold;
+  if (SlotInUse(CurrentWindow)) {
+    if (Commands.captionHold)
+      PMdi().SetPlotCaption(CurrentWindow, PUi().StatusCaption());
+    else
+      PMdi().SetPlotCaption(CurrentWindow, std::to_string(CurrentWindow) + ": " +
+                                               WindowTable[CurrentWindow].dataSetName);
+  }
+  PMdi().CommandsChanged();
+}
+
+bool QueryUnloadPlotWindow(int slot) {
+  if (slot < 1 || slot > kMaxSlots) return true;
+  CurrentWindow = static_cast<uint8_t>(slot);
+  if (!AppOptions.confirmDelete) return true;
+  MsgAnswer a = PUi().MessageBox("Delete Window #" + std::to_string(slot) + " >" + WindowTable[slot].dataSetName,
+                                 MsgIcon::Critical, MsgButtons::OkCancel, "");
+  return a != MsgAnswer::Cancel;
+}
+
+void UnloadPlotWindow(int slot) {
+  if (slot < 1 || slot > kMaxSlots) return;
+  CurrentWindow = static_cast<uint8_t>(slot);
+  SetStatusText("Unloading window # " + std::to_string(slot) + " and all of its resources");
+  DeleteWindowMetafile(slot);
+  if (PMdi().HasPlotWindow(slot)) PMdi().ReleasePlotWindow(slot);
+  if (Commands.commentSlot == slot) {
+    AppState.comment.clear();
+    Commands.commentSlot = 0;
+    PMdi().SetMainCaption("Vantorel");
+  }
+  PlotWindow& w = WindowTable[slot];
+  w.dataSetName.clear();
+  w.numSignals = 0;
+  w.numSamples = 0;
+  for (auto& e : w.equations) e.clear();
+  SlotSamples[slot].Redim(0, 0);
+  WindowForms[slot] = WindowControls{};
+  int active = PMdi().ActiveSlot();
+  CurrentWindow = static_cast<uint8_t>(SlotInUse(active) ? active : 0);
+  bool any = false;
+  for (int s = 1; s <= kMaxSlots; ++s) any = any || SlotInUse(s);
+  if (!any) EnableWindowCommands(false);
+  SetStatusText("");
+}
+
+bool ExitProgram() {
+  for (int s = 1; s <= kMaxSlots; ++s) {
+    if (!SlotInUse(s) && !PMdi().HasPlotWindow(s)) continue;
+    if (!QueryUnloadPlotWindow(s)) return false;
+    UnloadPlotWindow(s);
+  }
+  ShutDown();
+  return true;
+}

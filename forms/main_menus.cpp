@@ -1,0 +1,287 @@
+// The main window's menus and tool bar, and how they mirror Commands.
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+
+#include "core/commands.h"
+#include "core/globals.h"
+#include "core/main_commands.h"
+#include "core/status.h"
+#include "core/window_data.h"
+#include "forms/help_viewer.h"
+#include "forms/main_window.h"
+#include "forms/plot_window.h"
+#include "forms/status_panel.h"
+#include "forms/tool_help.h"
+#include "forms/tool_icons.h"
+#include "forms/twips.h"
+#include "platform/platform.h"
+
+QAction* MainWindow::AddItem(QMenu* menu, const QString& name, const QString& caption,
+                             const QKeySequence& key) {
+  QAction* a = menu->addAction(caption);
+  a->setObjectName(name);
+  if (!key.isEmpty()) {
+    a->setShortcut(key);
+    a->setShortcutContext(Qt::ApplicationShortcut);
+  }
+  actions_.insert(name, a);
+  return a;
+}
+
+void MainWindow::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  auto hideHelpOnOpen = [this](QMenu* m) {
+    connect(m, &QMenu::aboutToShow, toolHelp_, &ToolHelp::Off);
+  };
+
+  QMenu* file = bar->addMenu(QStringLiteral("&File"));
+  file->setObjectName(QStringLiteral("mnuFile"));
+  hideHelpOnOpen(file);
+  AddItem(file, "mnuFileOpen", "&Open File ...", Qt::Key_F2);
+  AddItem(file, "mnuFileSaveAs", "Save &As ...");
+  file->addSeparator();
+  AddItem(file, "mnuFilePrint", "&Print Plot ...");
+  AddItem(file, "mnuFileSaveMeta", "Save As &Metafile ...");
+  file->addSeparator();
+  AddItem(file, "mnuFileSaveSettings", "Save &Settings");
+  QAction* restore = AddItem(file, "mnuFileRestoreSettings", "&Restore Settings");
+  restore->setVisible(false);
+  AddItem(file, "mnuFileOptions", "Op&tions ...", Qt::Key_F12);
+  file->addSeparator();
+  connect(AddItem(file, "mnuFileExit", "E&xit"), &QAction::triggered, this, &MainWindow::ExitCommand);
+
+  QMenu* data = bar->addMenu(QStringLiteral("&Data"));
+  data->setObjectName(QStringLiteral("mnuData"));
+  hideHelpOnOpen(data);
+  AddItem(data, "mnuDataPasteLink", "&Paste Link", Qt::Key_F3);
+  AddItem(data, "mnuDataHeader", "&Header ...", Qt::Key_F4);
+  AddItem(data, "mnuDataEval", "&Equations ...");
+  AddItem(data, "mnuDataInfo", "&Statistics ...", Qt::Key_F11);
+
+  QMenu* type = bar->addMenu(QStringLiteral("&Type"));
+  type->setObjectName(QStringLiteral("mnuType"));
+  hideHelpOnOpen(type);
+  const QString plotCaptions[3] = {QStringLiteral("&Rectaugular (x,y)"), QStringLiteral("&Histo Bar     (x,h)"),
+                                   QStringLiteral("&Polar  Angle (r,") + QChar(248) + QStringLiteral(")")};
+  for (int i = 1; i <= 3; ++i) {
+    QAction* a = AddItem(type, QStringLiteral("mnuPlotType%1").arg(i), plotCaptions[i - 1]);
+    a->setCheckable(true);
+    connect(a, &QAction::triggered, this, [i] { CmdSetPlotType(i); });
+  }
+  type->addSeparator();
+  const char* connCaptions[3] = {"&Step", "&Line", "&Curve"};
+  for (int i = 1; i <= 3; ++i) {
+    QAction* a = AddItem(type, QStringLiteral("mnuConnType%1").arg(i), connCaptions[i - 1]);
+    a->setCheckable(true);
+    connect(a, &QAction::triggered, this, [i] { CmdSetConnType(i); });
+  }
+  type->addSeparator();
+  QAction* xlog = AddItem(type, "mnuTypeXlog", "&X - Log");
+  xlog->setCheckable(true);
+  connect(xlog, &QAction::triggered, this, [] { CmdToggleXLog(); });
+  QAction* ylog = AddItem(type, "mnuTypeYlog", "&Y - Log");
+  ylog->setCheckable(true);
+  connect(ylog, &QAction::triggered, this, [] { CmdToggleYLog(); });
+
+  QMenu* display = bar->addMenu(QStringLiteral("D&isplay"));
+  display->setObjectName(QStringLiteral("mnuDisplay"));
+  hideHelpOnOpen(display);
+  QAction* tb = AddItem(display, "mnuDisplayToolBar", "&Tool Bar");
+  tb->setCheckable(true);
+  tb->setChecked(true);
+  connect(tb, &QAction::triggered, this, [this] {
+    CmdToggleToolBar();
+    if (!Commands.toolBar) toolHelp_->Off();
+  });
+  display->addSeparator();
+  connect(AddItem(display, "mnuDisplayRedraw", "&Redraw Now", Qt::Key_F5), &QAction::triggered, this,
+          [] { CmdRedrawNow(); });
+  connect(AddItem(display, "mnuDisplayAutoScale", "Re&scale Now", Qt::Key_F6), &QAction::triggered, this,
+          [] { CmdRescaleNow(); });
+  QAction* vr = AddItem(display, "mnuDisplayRedrawOnZoom", "&View Redraw", Qt::Key_F7);
+  vr->setCheckable(true);
+  connect(vr, &QAction::triggered, this, [] { CmdToggleViewRedraw(); });
+  viewAreaMenu_ = display->addMenu(QStringLiteral("View &Area  F8"));
+  viewAreaMenu_->setObjectName(QStringLiteral("mnuDisplayViewTop"));
+  actions_.insert(QStringLiteral("mnuDisplayViewTop"), viewAreaMenu_->menuAction());
+  connect(AddItem(viewAreaMenu_, "mnuDisplayViewDummy", "&Next", Qt::Key_F8), &QAction::triggered, this,
+          [] { CmdViewAreaNext(); });
+  const char* viewCaptions[4] = {"&Data only", "Data & &Axis", "Data, Axis && &Legend", "&Full - Metafile"};
+  for (int i = 1; i <= 4; ++i) {
+    QAction* a = AddItem(viewAreaMenu_, QStringLiteral("mnuDisplayView%1").arg(i), viewCaptions[i - 1]);
+    a->setCheckable(true);
+    connect(a, &QAction::triggered, this, [i] { CmdSetViewArea(i); });
+  }
+  QAction* autoRedraw = AddItem(display, "mnuDisplayAutoRedrawxx", "Auto Redraw");
+  autoRedraw->setVisible(false);
+  autoRedraw->setCheckable(true);
+  QAction* active = AddItem(display, "mnuDisplayActive", "A&ctive");
+  active->setCheckable(true);
+  AddItem(display, "mnuDisplaySetXY", "Set &X && Y");
+  AddItem(display, "mnuDisplayDataPoints", "S&ymbols ...");
+
+  windowMenu_ = bar->addMenu(QStringLiteral("&Window"));
+  windowMenu_->setObjectName(QStringLiteral("mnuWindow"));
+  hideHelpOnOpen(windowMenu_);
+  connect(AddItem(windowMenu_, "mnuWinNew", "&Add ..."), &QAction::triggered, this, [] {
+    if (CmdWindowAddAllowed()) {
+      // The Signal Panel that defines the new window arrives with its dialog.
+    }
+  });
+  connect(AddItem(windowMenu_, "mnuWinDelete", "&Delete"), &QAction::triggered, this, [this] {
+    if (auto* f = plotForm(CurrentWindow)) f->subWindow()->close();
+  });
+  connect(AddItem(windowMenu_, "mnuWinCascade", "&Cascade"), &QAction::triggered, this,
+          [this] { Cascade(); });
+  connect(AddItem(windowMenu_, "mnuWinTitleHorz", "&Title Horz", Qt::Key_F9), &QAction::triggered, this,
+          [this] { TileHorizontal(); });
+  connect(AddItem(windowMenu_, "mnuWinArrangeIcons", "Arrange &Icons"), &QAction::triggered, this,
+          [this] { ArrangeIcons(); });
+  connect(windowMenu_, &QMenu::aboutToShow, this, [this] {
+    for (QAction* a : windowListActions_) {
+      windowMenu_->removeAction(a);
+      a->deleteLater();
+    }
+    windowListActions_.clear();
+    bool first = true;
+    for (int s = 1; s <= 12; ++s) {
+      PlotWindowForm* f = plotForm(s);
+      if (!f) continue;
+      if (first) windowListActions_ << windowMenu_->addSeparator();
+      first = false;
+      QAction* a = windowMenu_->addAction(f->windowTitle());
+      a->setCheckable(true);
+      a->setChecked(mdi_->activeSubWindow() == f->subWindow());
+      connect(a, &QAction::triggered, this, [this, s] { FocusPlotWindow(s); });
+      windowListActions_ << a;
+    }
+  });
+
+  QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+  help->setObjectName(QStringLiteral("mnuHelp"));
+  hideHelpOnOpen(help);
+  connect(AddItem(help, "mnuHelpContents", "&Contents ..."), &QAction::triggered, this,
+          [this] { OpenHelp(false); });
+  connect(AddItem(help, "mnuHelpSearch", "&Search ..."), &QAction::triggered, this,
+          [this] { OpenHelp(true); });
+  help->addSeparator();
+  connect(AddItem(help, "mnuhelpAbout", "&About ..."), &QAction::triggered, this, [this] { ShowAbout(); });
+
+  // The Action menu is shown as a pop-up inside a plot, never in the bar.
+  QMenu* actionMenu = new QMenu(QStringLiteral("&Action"), this);
+  actionMenu->setObjectName(QStringLiteral("mnuActive"));
+  actions_.insert(QStringLiteral("mnuActive"), actionMenu->menuAction());
+  QAction* hold = AddItem(actionMenu, "mnuActiveCaption", "&Caption Hold");
+  hold->setCheckable(true);
+  connect(hold, &QAction::triggered, this, [] { ToggleCaptionHold(); });
+}
+
+QToolButton* MainWindow::AddToolButton(const QString& name, const QString& tag) {
+  auto* b = new QToolButton(toolBar_);
+  b->setObjectName(name);
+  b->setProperty("Tag", tag);
+  b->setCheckable(true);
+  b->setIcon(ToolIcon(name));
+  int side = TwipsToPixels(330);
+  b->setFixedSize(side, side);
+  b->setIconSize(QSize(side - 6, side - 6));
+  b->setAutoRaise(false);
+  b->setMouseTracking(true);
+  b->installEventFilter(this);
+  toolBar_->layout()->addWidget(b);
+  buttons_.insert(name, b);
+  return b;
+}
+
+void MainWindow::BuildToolBar() {
+  auto* layout = new QHBoxLayout(toolBar_);
+  layout->setContentsMargins(2, 0, 2, 0);
+  layout->setSpacing(1);
+  struct Button { const char* name; const char* tag; const char* command; };
+  const Button buttons[] = {
+      {"tbcFileOpen", "Open File", "mnuFileOpen"},     {"tbcFileSaveAs", "Save As", "mnuFileSaveAs"},
+      {"tbcPrint", "Print Windows", "mnuFilePrint"},   {"tbcStats", "Statistics", "mnuDataInfo"},
+      {"tbcHeader", "Edit Headers", "mnuDataHeader"},  {"tbcEval", "Edit Equations", "mnuDataEval"},
+      {"tbcSymbols", "Edit Symbols", "mnuDisplayDataPoints"},
+      {"tbcModeView", "View Mode (off)", nullptr},     {"tbcModeDraw", "Redraw Mode (on)", nullptr},
+      {"tbcRedraw", "Redraw Now", "mnuDisplayRedraw"}, {"tbcRescale", "Rescale Now", "mnuDisplayAutoScale"},
+      {"tbcTitleHorz", "Title Horz.", "mnuWinTitleHorz"}};
+  for (const auto& def : buttons) {
+    QToolButton* b = AddToolButton(def.name, def.tag);
+    QString command = def.command ? QString::fromLatin1(def.command) : QString();
+    QString name = def.name;
+    connect(b, &QToolButton::clicked, this, [this, b, command, name] {
+      toolHelp_->Off();
+      if (name == "tbcModeView") {
+        SetRedrawMode(false);
+        return;
+      }
+      if (name == "tbcModeDraw") {
+        SetRedrawMode(true);
+        return;
+      }
+      if (b->isChecked()) {
+        if (QAction* a = action(command); a && a->isEnabled()) a->trigger();
+        if (name == "tbcTitleHorz") FocusActiveWindow();
+      }
+      b->setChecked(false);
+    });
+  }
+  layout->addStretch(1);
+  connect(toolHelp_->timer(), &QTimer::timeout, this, [] {});
+}
+
+void MainWindow::CommandsChanged() {
+  const bool win = Commands.windowCommands;
+  for (const char* name : {"mnuFilePrint", "mnuFileSaveAs", "mnuFileSaveMeta", "mnuDataInfo", "mnuDisplayRedraw",
+                           "mnuDisplayViewTop", "mnuDisplaySetXY", "mnuDisplayAutoScale", "mnuWinDelete",
+                           "mnuWinCascade", "mnuWinTitleHorz", "mnuWinArrangeIcons", "mnuDataEval"})
+    if (QAction* a = action(name)) a->setEnabled(win);
+  for (const char* name : {"tbcPrint", "tbcFileSaveAs", "tbcStats", "tbcEval", "tbcSymbols", "tbcRedraw",
+                           "tbcRescale", "tbcTitleHorz"})
+    if (QToolButton* b = buttons_.value(name)) b->setEnabled(win);
+  for (int i = 1; i <= 3; ++i) {
+    action(QStringLiteral("mnuPlotType%1").arg(i))->setChecked(Commands.plotType == i);
+    action(QStringLiteral("mnuConnType%1").arg(i))->setChecked(Commands.connType == i);
+  }
+  action("mnuTypeXlog")->setChecked(Commands.xLog);
+  action("mnuTypeXlog")->setEnabled(Commands.xLogEnabled);
+  action("mnuTypeYlog")->setChecked(Commands.yLog);
+  // The Polar item is enabled only while X - Log is unchecked.
+  action("mnuPlotType3")->setEnabled(!Commands.xLog);
+  for (int i = 1; i <= 4; ++i) action(QStringLiteral("mnuDisplayView%1").arg(i))->setChecked(Commands.viewArea == i);
+  action("mnuDisplayRedrawOnZoom")->setChecked(Commands.viewRedraw);
+  action("mnuDisplayToolBar")->setChecked(Commands.toolBar);
+  action("mnuDisplayActive")->setChecked(Commands.active);
+  action("mnuDisplayAutoRedrawxx")->setChecked(Commands.autoRedraw);
+  action("mnuActiveCaption")->setChecked(Commands.captionHold);
+  action("mnuDataPasteLink")->setEnabled(Commands.pasteLinkEnabled);
+  toolBar_->setVisible(Commands.toolBar);
+  QToolButton* view = buttons_.value("tbcModeView");
+  QToolButton* draw = buttons_.value("tbcModeDraw");
+  view->setProperty("Tag", QString::fromStdString(Commands.viewModeTag));
+  draw->setProperty("Tag", QString::fromStdString(Commands.redrawModeTag));
+  view->setChecked(!Commands.viewRedraw);
+  draw->setChecked(Commands.viewRedraw);
+}
+
+void MainWindow::OpenHelp(bool search) {
+  if (!help_) help_ = new HelpViewer(this);
+  help_->Open(search);
+}
+
+void MainWindow::ShowAbout() {
+  SetStatusText("Loading About form ... please wait");
+  QMessageBox about(this);
+  about.setObjectName(QStringLiteral("frmAbout"));
+  about.setWindowTitle(QStringLiteral("About Vantorel"));
+  about.setIconPixmap(QApplication::windowIcon().pixmap(48, 48));
+  about.setText(QStringLiteral("<b>Vantorel</b><br>v2.1<br>32-Bit Version"));
+  about.setInformativeText(
+      QStringLiteral("Data display and analysis for measured and simulated signals."));
+  SetStatusText("");
+  about.exec();
+}

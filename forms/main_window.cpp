@@ -1,0 +1,241 @@
+#include "forms/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiSubWindow>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/commands.h"
+#include "core/globals.h"
+#include "core/main_commands.h"
+#include "core/startup.h"
+#include "forms/help_viewer.h"
+#include "forms/plot_window.h"
+#include "forms/status_panel.h"
+#include "forms/tool_help.h"
+#include "forms/twips.h"
+
+MainWindow::MainWindow() {
+  setObjectName(QStringLiteral("frmMain"));
+  setWindowTitle(QStringLiteral("Vantorel"));
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  toolBar_ = new QWidget(central);
+  toolBar_->setObjectName(QStringLiteral("pnlToolBar"));
+  toolBar_->setFixedHeight(TwipsToPixels(345));
+  toolBar_->setMouseTracking(true);
+  toolBar_->installEventFilter(this);
+  mdi_ = new QMdiArea(central);
+  mdi_->setObjectName(QStringLiteral("mdiArea"));
+  mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_->viewport()->setMouseTracking(true);
+  mdi_->viewport()->installEventFilter(this);
+  status_ = new StatusPanel(central);
+  status_->setFixedHeight(TwipsToPixels(270));
+  status_->installEventFilter(this);
+  status_->label()->installEventFilter(this);
+  layout->addWidget(toolBar_);
+  layout->addWidget(mdi_, 1);
+  layout->addWidget(status_);
+  setCentralWidget(central);
+  toolHelp_ = new ToolHelp(this);
+  BuildMenus();
+  BuildToolBar();
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+    if (!sub || quitting_) return;
+    if (auto* form = qobject_cast<PlotWindowForm*>(sub->widget())) form->Activated();
+  });
+  resize(TwipsToPixels(9600), TwipsToPixels(7200));
+}
+
+MainWindow::~MainWindow() = default;
+
+PlotWindowForm* MainWindow::plotForm(int slot) const {
+  return slot >= 1 && slot <= 12 ? forms_[static_cast<size_t>(slot)] : nullptr;
+}
+
+QAction* MainWindow::action(const QString& name) const { return actions_.value(name, nullptr); }
+
+// --- Mdi -----------------------------------------------------------------
+
+void MainWindow::ShowPlotWindow(int slot, const std::string& tag, const std::string& caption) {
+  if (slot < 1 || slot > 12) return;
+  PlotWindowForm*& form = forms_[static_cast<size_t>(slot)];
+  if (!form) {
+    toolHelp_->Off();
+    form = new PlotWindowForm(this, slot);
+    QMdiSubWindow* sub = mdi_->addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->resize(TwipsToPixels(5000), TwipsToPixels(3500));
+  }
+  form->setTag(QString::fromStdString(tag));
+  form->setCaption(QString::fromStdString(caption));
+  QMdiSubWindow* sub = form->subWindow();
+  sub->show();
+  sub->lower();  // behind the other child windows
+}
+
+void MainWindow::SetPlotCaption(int slot, const std::string& caption) {
+  if (auto* f = plotForm(slot)) f->setCaption(QString::fromStdString(caption));
+}
+
+bool MainWindow::HasPlotWindow(int slot) { return plotForm(slot) != nullptr; }
+
+void MainWindow::ReleasePlotWindow(int slot) {
+  PlotWindowForm* form = plotForm(slot);
+  if (!form) return;
+  forms_[static_cast<size_t>(slot)] = nullptr;
+  QMdiSubWindow* sub = form->subWindow();
+  form->released = true;
+  sub->hide();
+  mdi_->removeSubWindow(sub);
+  sub->deleteLater();
+  CommandsChanged();
+}
+
+int MainWindow::ActiveSlot() {
+  QMdiSubWindow* sub = mdi_->activeSubWindow();
+  if (!sub) {
+    // Hidden or released windows are not active; take the topmost shown one.
+    auto list = mdi_->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+      if ((*it)->isVisible()) {
+        sub = *it;
+        break;
+      }
+  }
+  if (!sub) return 0;
+  auto* form = qobject_cast<PlotWindowForm*>(sub->widget());
+  if (!form || form->released) return 0;
+  return form->slot();
+}
+
+void MainWindow::FocusPlotWindow(int slot) {
+  if (auto* f = plotForm(slot)) {
+    mdi_->setActiveSubWindow(f->subWindow());
+    f->picPlot()->setFocus();
+  }
+}
+
+void MainWindow::RepaintPlot(int slot) {
+  if (auto* f = plotForm(slot)) f->picPlot()->update();
+}
+
+void MainWindow::TileHorizontal() {
+  // Windows one above the other, each the full width of the area.
+  QList<QMdiSubWindow*> shown;
+  for (auto* sub : mdi_->subWindowList(QMdiArea::CreationOrder))
+    if (sub->isVisible() && !sub->isMinimized()) shown << sub;
+  if (shown.isEmpty()) return;
+  QRect area = mdi_->viewport()->rect();
+  int h = area.height() / static_cast<int>(shown.size());
+  int y = 0;
+  for (auto* sub : shown) {
+    if (sub->isMaximized()) sub->showNormal();
+    sub->setGeometry(0, y, area.width(), h);
+    y += h;
+  }
+}
+
+void MainWindow::Cascade() { mdi_->cascadeSubWindows(); }
+
+void MainWindow::ArrangeIcons() {
+  int x = 0;
+  QRect area = mdi_->viewport()->rect();
+  for (auto* sub : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+    if (!sub->isMinimized()) continue;
+    QSize s = sub->size();
+    sub->move(x, area.height() - s.height());
+    x += s.width();
+  }
+}
+
+void MainWindow::SetMainCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
+
+std::string MainWindow::MainCaption() { return windowTitle().toStdString(); }
+
+void MainWindow::Quit() {
+  quitting_ = true;
+  toolHelp_->Off();
+  QTimer::singleShot(0, qApp, &QApplication::quit);
+}
+
+void MainWindow::ExitCommand() {
+  if (quitting_) return;
+  toolHelp_->Off();
+  ExitProgram();
+}
+
+// --- events --------------------------------------------------------------
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+  if (quitting_) {
+    e->accept();
+    return;
+  }
+  e->ignore();
+  ExitCommand();
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* e) {
+  toolHelp_->Off();
+  QMainWindow::mousePressEvent(e);
+}
+
+void MainWindow::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::ActivationChange && !isActiveWindow()) toolHelp_->Off();
+  QMainWindow::changeEvent(e);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  toolHelp_->Off();
+  toolBar_->update();
+  if (!sizing_) QTimer::singleShot(0, this, &MainWindow::ApplyMinimumSize);
+}
+
+void MainWindow::ApplyMinimumSize() {
+  if (isMinimized() || quitting_) return;
+  QWidget* inner = centralWidget();
+  double fontPt = status_->label()->font().pointSizeF();
+  MainWindowSize r = CheckMainWindowSize(PixelsToTwips(inner->width()), PixelsToTwips(inner->height()),
+                                         PixelsToTwips(frameGeometry().width()),
+                                         PixelsToTwips(frameGeometry().height()), Commands.toolBar, fontPt);
+  if (r.beep) {
+    QApplication::beep();
+    sizing_ = true;
+    int frameW = frameGeometry().width() - width();
+    int frameH = frameGeometry().height() - height();
+    resize(TwipsToPixels(r.outerWidth) - frameW, TwipsToPixels(r.outerHeight) - frameH);
+    sizing_ = false;
+  } else if (r.placeStatusPanel) {
+    status_->setFixedHeight(TwipsToPixels(r.statusPanelHeight));
+  }
+  TileHorizontal();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+    if (auto* button = qobject_cast<QToolButton*>(watched)) {
+      toolHelp_->ShowFor(button, this);
+    } else if (watched == status_) {
+      toolHelp_->ShowFor(status_, this);
+    } else if (watched == status_->label()) {
+      status_->setProperty("Tag", Commands.active ? QStringLiteral("Status: (active)")
+                                                  : QStringLiteral("Status: (off)"));
+      toolHelp_->ShowFor(status_, this);
+    } else if (watched == toolBar_ || watched == mdi_->viewport()) {
+      toolHelp_->Off();
+    }
+  } else if (event->type() == QEvent::Leave && qobject_cast<QToolButton*>(watched)) {
+    toolHelp_->Off();
+  } else if (event->type() == QEvent::MouseButtonPress && watched == mdi_->viewport()) {
+    toolHelp_->Off();
+  }
+  return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,83 @@
+// The main window (frmMain): menus, tool bar panel, the MDI area of the
+// plot windows and the status panel. It is the platform's Mdi: the logic
+// shows, arranges and closes plot windows through it.
+#pragma once
+#include <QAction>
+#include <QMainWindow>
+#include <QMap>
+#include <QMdiArea>
+#include <QMenu>
+#include <QToolButton>
+#include <array>
+
+#include "platform/mdi.h"
+
+class PlotWindowForm;
+class StatusPanel;
+class ToolHelp;
+class HelpViewer;
+
+class MainWindow : public QMainWindow, public Mdi {
+  Q_OBJECT
+ public:
+  MainWindow();
+  ~MainWindow() override;
+
+  StatusPanel* statusPanel() const { return status_; }
+  QMdiArea* mdiArea() const { return mdi_; }
+  ToolHelp* toolHelp() const { return toolHelp_; }
+  PlotWindowForm* plotForm(int slot) const;
+  // Finds a menu action by its control name (mnuFileOpen, ...).
+  QAction* action(const QString& name) const;
+
+  // --- Mdi -------------------------------------------------------------
+  void ShowPlotWindow(int slot, const std::string& tag, const std::string& caption) override;
+  void SetPlotCaption(int slot, const std::string& caption) override;
+  bool HasPlotWindow(int slot) override;
+  void ReleasePlotWindow(int slot) override;
+  int ActiveSlot() override;
+  void FocusPlotWindow(int slot) override;
+  void RepaintPlot(int slot) override;
+  void TileHorizontal() override;
+  void Cascade() override;
+  void ArrangeIcons() override;
+  void SetMainCaption(const std::string& caption) override;
+  std::string MainCaption() override;
+  void CommandsChanged() override;
+  void Quit() override;
+
+  // File, Exit (also the window's close box).
+  void ExitCommand();
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void changeEvent(QEvent* e) override;
+
+ private:
+  void BuildMenus();
+  void BuildToolBar();
+  QAction* AddItem(QMenu* menu, const QString& name, const QString& caption,
+                   const QKeySequence& key = QKeySequence());
+  QToolButton* AddToolButton(const QString& name, const QString& tag);
+  void ToolButtonClicked(QToolButton* button);
+  void ApplyMinimumSize();
+  void OpenHelp(bool search);
+  void ShowAbout();
+
+  QMdiArea* mdi_ = nullptr;
+  QWidget* toolBar_ = nullptr;
+  StatusPanel* status_ = nullptr;
+  ToolHelp* toolHelp_ = nullptr;
+  HelpViewer* help_ = nullptr;
+  QMap<QString, QAction*> actions_;
+  QMap<QString, QToolButton*> buttons_;
+  std::array<PlotWindowForm*, 13> forms_{};
+  QMenu* windowMenu_ = nullptr;
+  QMenu* viewAreaMenu_ = nullptr;
+  QList<QAction*> windowListActions_;
+  bool quitting_ = false;
+  bool sizing_ = false;
+};

@@ -1,0 +1,124 @@
+#include "forms/plot_window.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include "core/globals.h"
+#include "core/main_commands.h"
+#include "forms/main_window.h"
+#include "forms/plot_paint.h"
+#include "forms/tool_help.h"
+#include "forms/twips.h"
+
+PlotArea::PlotArea(QWidget* parent, int slot) : QWidget(parent), slot_(slot) {
+  setObjectName(QStringLiteral("picPlot"));
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
+}
+
+void PlotArea::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  PaintPlotArea(p, slot_, size());
+}
+
+PlotWindowForm::PlotWindowForm(MainWindow* main, int slot) : QWidget(nullptr), main_(main), slot_(slot) {
+  setObjectName(QStringLiteral("frmChild"));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setMouseTracking(true);
+  pic_ = new PlotArea(this, slot);
+  pic_->installEventFilter(this);
+  const char* names[4] = {"txtX1", "txtX2", "txtY1", "txtY2"};
+  for (int i = 0; i < 4; ++i) {
+    boxes_[i] = new QLineEdit(this);
+    boxes_[i]->setObjectName(QString::fromLatin1(names[i]));
+    boxes_[i]->setFrame(false);
+    boxes_[i]->setAlignment(Qt::AlignRight);
+    boxes_[i]->hide();
+    boxes_[i]->installEventFilter(this);
+    connect(boxes_[i], &QLineEdit::textEdited, this, [this, i](const QString& text) {
+      WindowControls& c = WindowForms[slot_];
+      std::string* fields[4] = {&c.txtX1, &c.txtX2, &c.txtY1, &c.txtY2};
+      *fields[i] = text.toStdString();
+    });
+  }
+  trap_ = new QLineEdit(this);
+  trap_->setObjectName(QStringLiteral("txtTrap"));
+  trap_->hide();
+  // Load: hourglass is the caller's; the plot area starts disabled and the
+  // tool help goes away.
+  main_->toolHelp()->Off();
+  resize(TwipsToPixels(5000), TwipsToPixels(3500));
+}
+
+QMdiSubWindow* PlotWindowForm::subWindow() const {
+  return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
+
+void PlotWindowForm::setTag(const QString& tag) {
+  tag_ = tag;
+  setProperty("Tag", tag);
+  if (auto* sub = subWindow()) sub->installEventFilter(this);
+}
+
+void PlotWindowForm::setCaption(const QString& caption) {
+  setWindowTitle(caption);
+  if (auto* sub = subWindow()) sub->setWindowTitle(caption);
+}
+
+void PlotWindowForm::Activated() {
+  if (released) return;
+  PlotWindowActivated(tag_.toStdString());
+  SyncControls();
+}
+
+void PlotWindowForm::SyncControls() {
+  const WindowControls& c = WindowForms[slot_];
+  const std::string* texts[4] = {&c.txtX1, &c.txtX2, &c.txtY1, &c.txtY2};
+  int width = c.rangeBoxWidth > 0 ? TwipsToPixels(c.rangeBoxWidth) : TwipsToPixels(940);
+  for (int i = 0; i < 4; ++i) {
+    QString t = QString::fromStdString(*texts[i]);
+    if (boxes_[i]->text() != t) boxes_[i]->setText(t);
+    boxes_[i]->setFixedWidth(width);
+    boxes_[i]->setVisible(c.rangeBoxesVisible);
+  }
+  // The plot area takes the keys also when it is "disabled" (outside active
+  // mode it only does not react to the mouse), so Esc and backslash work.
+}
+
+void PlotWindowForm::resizeEvent(QResizeEvent*) {
+  if (released) return;
+  CurrentWindow = static_cast<uint8_t>(slot_);
+  pic_->setGeometry(0, 0, width(), height());
+  WindowForms[slot_].picWidth = width();
+  WindowForms[slot_].picHeight = height();
+  if (AppState.busyCode == 0) pic_->update();
+}
+
+bool PlotWindowForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == subWindow() && event->type() == QEvent::Close) {
+    auto* close = static_cast<QCloseEvent*>(event);
+    if (released) return false;
+    if (!QueryUnloadPlotWindow(slot_)) {
+      close->ignore();
+      return true;
+    }
+    UnloadPlotWindow(slot_);
+    return true;
+  }
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    // The window sees every key before its controls do.
+    if (key->key() == Qt::Key_Escape) {
+      PlotWindowKey(slot_, 27);
+      return true;
+    }
+    if (key->text() == QStringLiteral("\\")) {
+      PlotWindowKey(slot_, 92);
+      return true;
+    }
+  }
+  if (event->type() == QEvent::MouseMove && watched == pic_) main_->toolHelp()->Off();
+  return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,51 @@
+// A plot window (frmChild): the picture box picPlot that fills it, the four
+// hidden range boxes and the hidden txtTrap. Its Tag holds the slot number.
+#pragma once
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QWidget>
+
+class MainWindow;
+
+class PlotArea : public QWidget {
+  Q_OBJECT
+ public:
+  PlotArea(QWidget* parent, int slot);
+  int slot() const { return slot_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  int slot_;
+};
+
+class PlotWindowForm : public QWidget {
+  Q_OBJECT
+ public:
+  PlotWindowForm(MainWindow* main, int slot);
+  int slot() const { return slot_; }
+  QMdiSubWindow* subWindow() const;
+  PlotArea* picPlot() const { return pic_; }
+  QLineEdit* rangeBox(int i) const { return boxes_[i]; }  // 0 txtX1, 1 txtX2, 2 txtY1, 3 txtY2
+  void setTag(const QString& tag);
+  QString tag() const { return tag_; }
+  void setCaption(const QString& caption);
+  // The window became the active child.
+  void Activated();
+  // Mirrors the slot's control state (range boxes, enabled plot area).
+  void SyncControls();
+  bool released = false;
+
+ protected:
+  void resizeEvent(QResizeEvent*) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  MainWindow* main_;
+  int slot_;
+  QString tag_;
+  PlotArea* pic_;
+  QLineEdit* boxes_[4];
+  QLineEdit* trap_;
+};

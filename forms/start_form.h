@@ -1,0 +1,9 @@
+// The splash form (frmStart) shown while the main window loads.
+#pragma once
+#include <QWidget>
+
+class StartForm : public QWidget {
+  Q_OBJECT
+ public:
+  StartForm();
+};

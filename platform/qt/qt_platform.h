@@ -1,0 +1,65 @@
+// The Qt implementation of the platform services (Ui, Clock, TextMetrics,
+// System). The main window plugs its status panel in through the sinks and
+// is itself the Mdi.
+#pragma once
+#include <QElapsedTimer>
+#include <QWidget>
+#include <functional>
+
+#include "platform/platform.h"
+
+class QtUi : public Ui {
+ public:
+  MsgAnswer MessageBox(const std::string& text, MsgIcon icon, MsgButtons buttons,
+                       const std::string& title) override;
+  bool InputBox(const std::string& prompt, const std::string& title, std::string& value) override;
+  void Beep() override;
+  void SetStatusCaption(const std::string& caption) override;
+  std::string StatusCaption() const override { return caption_; }
+  void SetProgress(int percent, bool visible) override;
+  void SetBusyPointer(bool busy) override;
+  void DoEvents() override;
+
+  // Set by the main window: where the status caption and progress go, and
+  // the parent of message boxes.
+  std::function<void(const std::string&)> statusSink;
+  std::function<void(int, bool)> progressSink;
+  QWidget* parent = nullptr;
+
+ private:
+  std::string caption_;
+  int busyDepth_ = 0;
+};
+
+class QtClock : public Clock {
+ public:
+  QtClock() { timer_.start(); }
+  int64_t TickCount() override { return timer_.elapsed(); }
+  std::string DateText() override;
+  std::string TimeText() override;
+
+ private:
+  QElapsedTimer timer_;
+};
+
+class QtTextMetrics : public TextMetrics {
+ public:
+  TextSize Measure(const FontSpec& font, const std::string& text, double dpi) override;
+  std::string ResolvedFontName(const FontSpec& font) override;
+  double ScreenDpi() override;
+};
+
+class QtSystem : public System {
+ public:
+  std::string IniFolder() override;
+  std::string ProgramFolder() override;
+  std::string ClipboardText() override;
+  void SetClipboardText(const std::string& text) override;
+  bool StartProgram(const std::string& program, const std::vector<std::string>& args,
+                    std::string& error) override;
+  bool SendKeys(const std::string& keys) override;
+};
+
+// The folder rules on their own, for tests: $windir when set, else
+// $XDG_CONFIG_HOME/vantorel or ~/.config/vantorel; created when missing.
+std::string IniFolderFromEnvironment();
