@@ -19,7 +19,25 @@ const char* const kTooManyWindowsText =
 
 namespace {
 bool g_tooManyReported = false;
+
+PipelineSteps DefaultSteps() {
+  PipelineSteps s;
+  s.readDataFile = [] { ReadDataFile(); };
+  s.readSpiceListing = [] { ReadSpiceListing(); };
+  s.spectrum = [] { WindowSpectrum(); };
+  s.calculus = [](bool integrate) { WindowCalculus(integrate); };
+  s.convertUnits = [](int conversion) { WindowConvertUnits(conversion); };
+  s.rescale = [](int mode) { Rescale(mode); };
+  s.drawPlot = [] { DrawPlot(); };
+  s.printWindows = [] { PrintWindows(); };
+  return s;
 }
+
+PipelineSteps g_steps = DefaultSteps();
+}  // namespace
+
+PipelineSteps& LoadPipelineSteps() { return g_steps; }
+void ResetPipelineSteps() { g_steps = DefaultSteps(); }
 
 bool LoadSlotAvailable(int slot) {
   if (slot >= 1 && slot <= kMaxSlots) return true;
@@ -60,9 +78,9 @@ void RunLoadPipeline(const std::string& /*reason*/) {
   if (LoadSlotAvailable(AppState.firstLoadWindow)) {
     InitWindowRecord(0, AppState.firstLoadWindow);
     if (LoadRequest.fileType == "Spice")
-      ReadSpiceListing();
+      g_steps.readSpiceListing();
     else
-      ReadDataFile();
+      g_steps.readDataFile();
   }
   // Never beyond slot 12, whatever a reader reported.
   int first = AppState.firstLoadWindow;
@@ -87,25 +105,25 @@ void RunLoadPipeline(const std::string& /*reason*/) {
       PlotWindow& rec = WindowTable[w];
       bool ran = false;
       if (rec.loadOperation == 1) {
-        WindowSpectrum();
+        g_steps.spectrum();
         ran = true;
       } else if (rec.loadOperation == 3) {
-        WindowCalculus(false);
+        g_steps.calculus(false);
         ran = true;
       } else if (rec.loadOperation == 2) {
-        WindowCalculus(true);
+        g_steps.calculus(true);
         ran = true;
       }
       if (rec.loadConversion == 5) {
-        WindowConvertUnits(5);
+        g_steps.convertUnits(5);
         ran = true;
       } else if (rec.loadConversion == 4) {
-        WindowConvertUnits(4);
+        g_steps.convertUnits(4);
         ran = true;
       }
       if (ran) StoreWorkArray(w);
-      Rescale(0);
-      DrawPlot();
+      g_steps.rescale(0);
+      g_steps.drawPlot();
     }
   }
   EnableWindowCommands(true);
@@ -116,7 +134,7 @@ void RunLoadPipeline(const std::string& /*reason*/) {
   AppState.loadWindowCount = 0;
   if (OutputTarget != 0) {
     OutputTarget = -1;
-    PrintWindows();
+    g_steps.printWindows();
   }
   if (ExitAfterLoad) ShutDown();
   PUi().SetBusyPointer(false);

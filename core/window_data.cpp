@@ -14,7 +14,11 @@ namespace {
 bool ValidSlot(int slot) { return slot >= 1 && slot <= kMaxSlots; }
 
 void CopyWhole(const SampleMatrix& from, SampleMatrix& to) {
-  to.Redim(from.samples, from.signals);
+  // Take the source's shape without clearing: the block copy overwrites
+  // every element, so a zero fill would only double the memory traffic.
+  to.samples = from.samples;
+  to.signals = from.signals;
+  to.data.resize(from.data.size());
   std::memcpy(to.data.data(), from.data.data(), from.data.size() * sizeof(float));
 }
 }  // namespace

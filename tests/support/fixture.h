@@ -10,6 +10,7 @@
 
 #include "core/commands.h"
 #include "core/globals.h"
+#include "core/load_pipeline.h"
 #include "platform/testing/scripted_platform.h"
 
 class VtTest : public ::testing::Test {
@@ -21,6 +22,7 @@ class VtTest : public ::testing::Test {
   void SetUp() override {
     ResetGlobals();
     ResetCommands();
+    ResetPipelineSteps();
     platform = std::make_unique<ScriptedPlatform>();
     platform->onUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
   }

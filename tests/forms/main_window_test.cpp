@@ -1,0 +1,158 @@
+// The real main window, offscreen, driven through its named actions. Boxes
+// go to the scripted platform so that their texts can be checked.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QToolButton>
+
+#include "core/load_pipeline.h"
+#include "core/main_commands.h"
+#include "core/startup.h"
+#include "core/status.h"
+#include "core/window_data.h"
+#include "forms/help_viewer.h"
+#include "forms/main_window.h"
+#include "forms/plot_window.h"
+#include "forms/status_panel.h"
+#include "support/fixture.h"
+
+class MainWindowTest : public VtTest {
+ protected:
+  void SetUp() override {
+    VtTest::SetUp();
+    main = std::make_unique<MainWindow>();
+    PlatformServices s = Platform();
+    s.mdi = main.get();
+    InstallPlatform(s);
+    main->show();
+  }
+  void TearDown() override {
+    main.reset();
+    VtTest::TearDown();
+  }
+  // Loads `count` windows through the pipeline with a reader that commits
+  // prepared data sets.
+  void Load(int count) {
+    LoadPipelineSteps().readDataFile = [count] {
+      for (int k = 0; k < count; ++k) {
+        int w = AppState.firstLoadWindow + k;
+        if (k > 0) InitWindowRecord(0, w);
+        WindowTable[w].dataSetName = "Run " + std::to_string(w);
+        WorkArray.Redim(3, 1);
+        LoadRequest.numSignals = 1;
+        MapAllSignals(w);
+        WindowTable[w].numSamples = 3;
+        CommitWindowData(w);
+        AppState.loadWindowCount = static_cast<uint8_t>(k + 1);
+      }
+    };
+    WindowTable[0].plotType = 1;
+    WindowTable[0].connType = 2;
+    WindowTable[0].viewArea = 1;
+    if (AppState.firstLoadWindow == 0) AppState.firstLoadWindow = 1;
+    RunLoadPipeline("loadfile");
+    QApplication::processEvents();
+  }
+  QAction* A(const char* name) {
+    QAction* a = main->action(name);
+    EXPECT_NE(a, nullptr) << name;
+    return a;
+  }
+  std::unique_ptr<MainWindow> main;
+};
+
+TEST_F(MainWindowTest, MenusHaveTheirCaptionsAndKeys) {
+  struct Row { const char* name; const char* caption; QKeySequence key; } rows[] = {
+      {"mnuFileOpen", "&Open File ...", Qt::Key_F2},
+      {"mnuFileOptions", "Op&tions ...", Qt::Key_F12},
+      {"mnuDataPasteLink", "&Paste Link", Qt::Key_F3},
+      {"mnuDataHeader", "&Header ...", Qt::Key_F4},
+      {"mnuDataInfo", "&Statistics ...", Qt::Key_F11},
+      {"mnuPlotType1", "&Rectaugular (x,y)", {}},
+      {"mnuPlotType2", "&Histo Bar     (x,h)", {}},
+      {"mnuDisplayRedraw", "&Redraw Now", Qt::Key_F5},
+      {"mnuDisplayAutoScale", "Re&scale Now", Qt::Key_F6},
+      {"mnuDisplayRedrawOnZoom", "&View Redraw", Qt::Key_F7},
+      {"mnuDisplayViewDummy", "&Next", Qt::Key_F8},
+      {"mnuDisplayView3", "Data, Axis && &Legend", {}},
+      {"mnuDisplayView4", "&Full - Metafile", {}},
+      {"mnuWinTitleHorz", "&Title Horz", Qt::Key_F9}};
+  for (const auto& r : rows) {
+    QAction* a = A(r.name);
+    if (!a) continue;
+    EXPECT_EQ(a->text(), QString::fromLatin1(r.caption)) << r.name;
+    EXPECT_EQ(a->shortcut(), r.key) << r.name;
+  }
+  EXPECT_EQ(A("mnuPlotType3")->text(), QStringLiteral("&Polar  Angle (r,") + QChar(248) + QStringLiteral(")"));
+  EXPECT_FALSE(A("mnuFileRestoreSettings")->isVisible());
+  EXPECT_FALSE(main->menuBar()->actions().contains(A("mnuActive")));
+  // The twelve tool bar buttons in order, with their Tags.
+  const char* tags[] = {"Open File", "Save As", "Print Windows", "Statistics", "Edit Headers", "Edit Equations",
+                        "Edit Symbols", "View Mode (off)", "Redraw Mode (on)", "Redraw Now", "Rescale Now",
+                        "Title Horz."};
+  auto buttons = main->findChild<QWidget*>("pnlToolBar")->findChildren<QToolButton*>();
+  ASSERT_EQ(buttons.size(), 12);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(buttons[i]->property("Tag").toString(), tags[i]);
+}
+
+TEST_F(MainWindowTest, StartUpLeavesTheWindowCommandsDisabled) {
+  StartUpLoadMainWindow();
+  StartUpCommandLine("");
+  for (const char* name : {"mnuFilePrint", "mnuFileSaveAs", "mnuDisplayRedraw", "mnuWinDelete", "mnuDataEval"})
+    EXPECT_FALSE(A(name)->isEnabled()) << name;
+  EXPECT_TRUE(A("mnuFileOpen")->isEnabled());
+  EXPECT_EQ(platform->status, " Ready - Press F2 to load a file or F4 to create a window");
+  EXPECT_EQ(main->windowTitle(), QStringLiteral("Vantorel"));
+}
+
+TEST_F(MainWindowTest, LoadedWindowsAndTheTypeMenus) {
+  Load(2);
+  ASSERT_NE(main->plotForm(1), nullptr);
+  ASSERT_NE(main->plotForm(2), nullptr);
+  EXPECT_EQ(main->plotForm(2)->windowTitle(), QStringLiteral(" 2: Run 2"));
+  EXPECT_TRUE(A("mnuDisplayRedraw")->isEnabled());
+  CurrentWindow = 1;
+  SwitchContext();
+  A("mnuPlotType3")->trigger();
+  EXPECT_EQ(WindowTable[1].plotType, 3);
+  EXPECT_TRUE(A("mnuPlotType3")->isChecked());
+  EXPECT_FALSE(A("mnuTypeXlog")->isEnabled());
+  A("mnuPlotType1")->trigger();
+  A("mnuTypeXlog")->trigger();
+  EXPECT_TRUE(A("mnuTypeXlog")->isChecked());
+  EXPECT_FALSE(A("mnuPlotType3")->isEnabled());
+  for (int i = 0; i < 3; ++i) A("mnuDisplayViewDummy")->trigger();
+  EXPECT_EQ(WindowTable[1].viewArea, 1);
+  EXPECT_TRUE(A("mnuDisplayView1")->isChecked());
+  A("mnuDisplayRedrawOnZoom")->trigger();
+  auto* view = main->findChild<QToolButton*>("tbcModeView");
+  EXPECT_TRUE(view->isChecked());
+  EXPECT_EQ(view->property("Tag").toString(), QStringLiteral("View Mode (on)"));
+}
+
+TEST_F(MainWindowTest, DeleteAsksAndTheLastCloseDisables) {
+  Load(1);
+  AppOptions.confirmDelete = kTrue;
+  CurrentWindow = 1;
+  platform->QueueAnswer(MsgAnswer::Cancel);
+  A("mnuWinDelete")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(platform->boxes.back().text, "Delete Window #1 >Run 1");
+  EXPECT_NE(main->plotForm(1), nullptr);
+  platform->QueueAnswer(MsgAnswer::Ok);
+  A("mnuWinDelete")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(main->plotForm(1), nullptr);
+  EXPECT_EQ(CurrentWindow, 0);
+  EXPECT_FALSE(A("mnuDisplayRedraw")->isEnabled());
+}
+
+TEST_F(MainWindowTest, HelpViewerFindsAKeyword) {
+  HelpViewer viewer(main.get());
+  viewer.Open(true);
+  EXPECT_FALSE(viewer.browser()->toPlainText().isEmpty());
+  EXPECT_TRUE(viewer.Find(QStringLiteral("num_samp")));
+  EXPECT_FALSE(viewer.Find(QStringLiteral("no-such-word-in-the-guide")));
+}
