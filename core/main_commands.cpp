@@ -213,3 +213,24 @@ bool ExitProgram() {
   ShutDown();
   return true;
 }
+
+void DdeSourceOpened() {
+  LinkState = 2;
+  PUi().SetStatusCaption("Sucessful DDE Source Connection");
+  Commands.pasteLinkEnabled = false;
+  PMdi().CommandsChanged();
+}
+
+void DdeSourceClosed() {
+  LinkState = 0;
+  Commands.pasteLinkEnabled = true;
+  PMdi().CommandsChanged();
+  PUi().SetStatusCaption("DDE Source Connection closed");
+}
+
+void DdeSourceError() {
+  LinkState = 0;
+  Commands.pasteLinkEnabled = true;
+  PMdi().CommandsChanged();
+  PUi().SetStatusCaption("DDE Source Link error");
+}

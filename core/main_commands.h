@@ -36,3 +36,9 @@ void UnloadPlotWindow(int slot);
 // File, Exit: every plot window through its query (a refusal stops the
 // exit and returns false), then ShutDown.
 bool ExitProgram();
+
+// The main window as link source: a client opened, closed or broke the
+// conversation.
+void DdeSourceOpened();
+void DdeSourceClosed();
+void DdeSourceError();

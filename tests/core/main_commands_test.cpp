@@ -180,3 +180,18 @@ TEST(ShortenPath, HeadEllipsisTail) {
       {"/home/ann/measurements/2026/december/week51/run1.dat", 30, "/home/ann/.../december/week51/run1.dat"}};
   for (auto r : rows) EXPECT_EQ(ShortenPath(r.path, r.width), r.out) << r.path;
 }
+
+TEST_F(MainCommands, LinkSourceConversationStates) {
+  DdeSourceOpened();
+  EXPECT_EQ(LinkState, 2);
+  EXPECT_EQ(platform->status, "Sucessful DDE Source Connection");
+  EXPECT_FALSE(Commands.pasteLinkEnabled);
+  DdeSourceClosed();
+  EXPECT_EQ(LinkState, 0);
+  EXPECT_TRUE(Commands.pasteLinkEnabled);
+  EXPECT_EQ(platform->status, "DDE Source Connection closed");
+  DdeSourceOpened();
+  DdeSourceError();
+  EXPECT_EQ(LinkState, 0);
+  EXPECT_EQ(platform->status, "DDE Source Link error");
+}
