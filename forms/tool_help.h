@@ -9,6 +9,13 @@ class ToolHelp : public QWidget {
   Q_OBJECT
  public:
   explicit ToolHelp(QWidget* owner);
+  // "off" or "on" (the timer's tick); anything else is Off().
+  void ShowToolHelp(const QString& what) {
+    if (what == QStringLiteral("on"))
+      On();
+    else
+      Off();
+  }
   // "off": timer stopped, pop-up hidden (also whenever tool tips are off).
   void Off();
   // A control: place the pop-up for it and restart the one-second timer.
@@ -22,6 +29,7 @@ class ToolHelp : public QWidget {
 
  private:
   void On();
+ public:
   QLabel* label_;
   QTimer* timer_;
 };

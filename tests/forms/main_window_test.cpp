@@ -16,6 +16,7 @@
 #include "forms/main_window.h"
 #include "forms/plot_window.h"
 #include "forms/status_panel.h"
+#include "forms/tool_help.h"
 #include "support/fixture.h"
 
 class MainWindowTest : public VtTest {
@@ -155,4 +156,24 @@ TEST_F(MainWindowTest, HelpViewerFindsAKeyword) {
   EXPECT_FALSE(viewer.browser()->toPlainText().isEmpty());
   EXPECT_TRUE(viewer.Find(QStringLiteral("num_samp")));
   EXPECT_FALSE(viewer.Find(QStringLiteral("no-such-word-in-the-guide")));
+}
+
+TEST_F(MainWindowTest, ToolHelpShowsTheTagOnlyWhenToolTipsAreOn) {
+  auto* button = main->findChild<QToolButton*>("tbcStats");
+  ToolHelp* help = main->toolHelp();
+  AppOptions.toolTips = kFalse;
+  help->ShowFor(button, main.get());
+  EXPECT_FALSE(help->timer()->isActive());
+  help->ShowToolHelp("on");
+  EXPECT_FALSE(help->isVisible());
+  AppOptions.toolTips = kTrue;
+  help->ShowFor(button, main.get());
+  EXPECT_EQ(help->label()->text(), QStringLiteral(" Statistics "));
+  EXPECT_TRUE(help->timer()->isActive());
+  EXPECT_EQ(help->timer()->interval(), 1000);
+  help->ShowToolHelp("on");
+  EXPECT_TRUE(help->isVisible());
+  help->ShowToolHelp("off");
+  EXPECT_FALSE(help->isVisible());
+  EXPECT_FALSE(help->timer()->isActive());
 }
