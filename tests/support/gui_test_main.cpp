@@ -1,9 +1,11 @@
-// Test main of the form tests: one QApplication (offscreen) for the run.
+// Test main of the form tests: one QApplication for the run, offscreen
+// unless the caller chose another platform.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
