@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/commands.h"
+#include "core/fault.h"
 #include "core/globals.h"
 #include "core/status.h"
 #include "plot/draw_context.h"
@@ -98,8 +99,14 @@ void SwitchContext() {
     const PlotWindow& w = WindowTable[CurrentWindow];
     Draw.charHeight = w.charHeight;
     Draw.charWidth = w.charWidth;
-    ComputeScale();
-    ApplyViewArea();
+    try {
+      ComputeScale();
+      ApplyViewArea();
+    } catch (const Fault&) {
+      // A window whose ranges cannot be scaled yet (never drawn, or a
+      // degenerate range) keeps the previous scale; its next full drawing
+      // reports the problem.
+    }
   }
   LoadWorkArray(CurrentWindow);
   if (SlotInUse(CurrentWindow)) BuildLegendLabels();

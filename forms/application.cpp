@@ -5,8 +5,10 @@
 #include <QScreen>
 #include <QStringList>
 #include <cstdio>
+#include <exception>
 
 #include "core/globals.h"
+#include "core/report.h"
 #include "core/startup.h"
 #include "forms/main_window.h"
 #include "forms/start_form.h"
@@ -14,6 +16,23 @@
 #include "platform/qt/qt_platform.h"
 
 namespace {
+
+// An error that no handler of its own caught is reported like any failed
+// operation, and the program goes on: a command must never end the program.
+class VantorelApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+      ReportOperationError(e.what(), "the last command");
+    } catch (...) {
+      ReportOperationError("Unknown error", "the last command");
+    }
+    return false;
+  }
+};
 
 QtUi g_ui;
 QtClock g_clock;
@@ -36,7 +55,7 @@ void InstallQtPlatform(MainWindow* main) {
 }
 
 int RunVantorel(int argc, char** argv) {
-  QApplication app(argc, argv);
+  VantorelApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vantorel"));
   if (!QGuiApplication::primaryScreen()) {
     std::fprintf(stderr, "vantorel: no display available\n");

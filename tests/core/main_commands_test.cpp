@@ -11,6 +11,12 @@ class MainCommands : public VtTest {
     WindowTable[slot].plotType = 1;
     WindowTable[slot].connType = 2;
     WindowTable[slot].viewArea = 1;
+    WindowTable[slot].xMin = 0;
+    WindowTable[slot].xMax = 10;
+    WindowTable[slot].yMin = -1;
+    WindowTable[slot].yMax = 1;
+    WindowForms[slot].picWidth = 400;
+    WindowForms[slot].picHeight = 300;
     platform->ShowPlotWindow(slot, " " + std::to_string(slot), " " + std::to_string(slot) + ": " + name);
     platform->activeSlot = slot;
     CurrentWindow = static_cast<uint8_t>(slot);

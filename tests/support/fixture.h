@@ -25,6 +25,9 @@ class VtTest : public ::testing::Test {
     ResetPipelineSteps();
     platform = std::make_unique<ScriptedPlatform>();
     platform->onUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
+    // Nothing a test runs may touch a real WIN.INI or the program's folder.
+    platform->iniFolder = TempDir().string();
+    platform->programFolder = TempDir().string();
   }
   void TearDown() override {
     EXPECT_TRUE(platform->answers.empty()) << platform->answers.size() << " queued answers unused";
