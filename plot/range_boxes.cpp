@@ -64,10 +64,11 @@ void ReadRangeBoxes() {
 std::string FormatAxisNumber(float value, int width) {
   std::string text = SingleText(value);
   if (static_cast<int>(text.size()) <= width) return text;
+  if (width < 5) return Bare(text);
   std::string pattern;
   if (width == 5)
     pattern = "0e+00";
-  else if (width >= 6)
+  else
     pattern.append("0.").append(static_cast<size_t>(width - 6), '0').append("e+00");
   return FormatNumber(value, pattern);
 }
