@@ -26,6 +26,8 @@ class PaintScope {
 };
 }  // namespace
 
+bool PaintInProgress() { return g_paintingSlot != 0; }
+
 void ResetPictureViews() {
   PictureViews.fill(ReplayView{});
   g_replayPending.fill(false);

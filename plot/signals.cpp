@@ -12,6 +12,7 @@
 #include "plot/draw_context.h"
 #include "plot/draw_parts.h"
 #include "plot/recording.h"
+#include "plot/replay.h"
 #include "plot/scaling.h"
 #include "plot/symbols.h"
 #include "platform/platform.h"
@@ -180,8 +181,9 @@ bool DrawSignal(int signal, int sw, int sh) {
                         true);
       SetStatusText("Drawing signal " + IntText(signal) + " of " + IntText(signals) + "  " + IntText(drawn) +
                     " points drawn");
-      // Lets the Esc key of the window reach busyCode.
-      PUi().DoEvents();
+      // Lets the Esc key of the window reach busyCode; not from inside a
+      // paint, where the window system forbids painting again.
+      if (!PaintInProgress()) PUi().DoEvents();
     }
     if (AppState.busyCode == kBusyAbort) {
       SetStatusText("User Stop");
