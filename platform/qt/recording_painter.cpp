@@ -1,0 +1,139 @@
+#include "core/globals.h"
+#include "plot/replay.h"
+#include "platform/qt/recording_painter.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPen>
+#include <QPolygon>
+#include <cmath>
+#include <vector>
+
+namespace {
+QColor Rgb(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+// Logical to device coordinates, rounded like the device rounds.
+struct Mapper {
+  double sx, sy;
+  int ox, oy;
+  explicit Mapper(const DeviceViewport& v)
+      : sx(v.extentX / 2000.0), sy(v.extentY / 2000.0), ox(v.originX), oy(v.originY) {}
+  // floor(v + 0.5) without a library call: this runs for every point.
+  static int Round(double v) {
+    v += 0.5;
+    int i = static_cast<int>(v);
+    return i > v ? i - 1 : i;
+  }
+  QPoint operator()(int x, int y) const { return QPoint(ox + Round(x * sx), oy + Round(y * sy)); }
+  QRect Box(int l, int t, int r, int b) const { return QRect((*this)(l, t), (*this)(r, b)).normalized(); }
+};
+
+QPen MakePen(const Record& r, const Mapper& map) {
+  if (r.style == kPenNull) return QPen(Qt::NoPen);
+  // Pen widths are logical: they scale with the horizontal mapping. Below
+  // two pixels the pen is the one-pixel (cosmetic) pen.
+  double width = r.v[1] * map.sx;
+  QPen pen(Rgb(r.color));
+  pen.setWidth(width < 1.5 ? 0 : static_cast<int>(std::floor(width + 0.5)));
+  static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                        Qt::DashDotDotLine};
+  // Like the device, styled lines exist only one pixel wide.
+  pen.setStyle(r.style < 5 && pen.width() == 0 ? styles[r.style] : Qt::SolidLine);
+  pen.setCapStyle(pen.width() == 0 ? Qt::FlatCap : Qt::RoundCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  return pen;
+}
+
+// Qt angle (sixteenths of a degree, counter-clockwise from 3 o'clock) of
+// the radial through p on the ellipse of box: the ellipse's own parameter.
+double ArcAngle(const QRect& box, QPoint p) {
+  double cx = box.left() + box.width() / 2.0, cy = box.top() + box.height() / 2.0;
+  double rx = std::max(box.width() / 2.0, 0.5), ry = std::max(box.height() / 2.0, 0.5);
+  return std::atan2(-(p.y() - cy) / ry, (p.x() - cx) / rx) * 180.0 / M_PI;
+}
+}  // namespace
+
+void PlayRecording(QPainter& painter, const Recording& rec, const DeviceViewport& viewport) {
+  Mapper map(viewport);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setBrush(Qt::NoBrush);
+  QPen pen(Qt::black);
+  pen.setWidth(0);
+  painter.setPen(pen);
+  QFont font(QString::fromStdString(rec.fontName.empty() ? std::string("Arial") : rec.fontName));
+  font.setPixelSize(std::max(1, static_cast<int>(std::floor(rec.fontHeight * map.sy + 0.5))));
+  painter.setFont(font);
+  const int ascent = QFontMetrics(font, painter.device()).ascent();
+
+  std::vector<QPen> pens(1);  // by handle; fonts keep an empty slot
+  QPolygon line;
+  line.reserve(4096);
+  QPoint at(0, 0);
+  auto flush = [&] {
+    if (line.size() >= 2) painter.drawPolyline(line);
+    line.clear();
+  };
+  for (const Record& r : rec.records()) {
+    if (r.type == RecordType::LineTo) {
+      if (line.isEmpty()) line << at;
+      at = map(r.v[0], r.v[1]);
+      line << at;
+      continue;
+    }
+    flush();
+    switch (r.type) {
+      case RecordType::MoveTo: at = map(r.v[0], r.v[1]); break;
+      case RecordType::CreatePen:
+      case RecordType::CreateFont: {
+        size_t h = static_cast<size_t>(r.v[0]);
+        if (pens.size() <= h) pens.resize(h + 1, QPen(Qt::NoPen));
+        if (r.type == RecordType::CreatePen) pens[h] = MakePen(r, map);
+        break;
+      }
+      case RecordType::SelectObject: {
+        size_t h = static_cast<size_t>(r.v[0]);
+        if (h < pens.size() && h > 0) painter.setPen(pen = pens[h]);
+        break;
+      }
+      case RecordType::Rectangle: painter.drawRect(map.Box(r.v[0], r.v[1], r.v[2], r.v[3])); break;
+      case RecordType::Ellipse: painter.drawEllipse(map.Box(r.v[0], r.v[1], r.v[2], r.v[3])); break;
+      case RecordType::Arc: {
+        QRect box = map.Box(r.v[0], r.v[1], r.v[2], r.v[3]);
+        double a0 = ArcAngle(box, map(r.v[4], r.v[5]));
+        double span = ArcAngle(box, map(r.v[6], r.v[7])) - a0;
+        if (span <= 0) span += 360;  // always counter-clockwise
+        painter.drawArc(box, static_cast<int>(std::lround(a0 * 16)), static_cast<int>(std::lround(span * 16)));
+        break;
+      }
+      case RecordType::SetPixel:
+        painter.setPen(Rgb(r.color));
+        painter.drawPoint(map(r.v[0], r.v[1]));
+        painter.setPen(pen);
+        break;
+      case RecordType::TextOut: {
+        QPoint anchor = map(r.v[0], r.v[1]);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(anchor.x(), anchor.y() + ascent), QString::fromStdString(rec.TextOf(r)));
+        painter.setPen(pen);
+        break;
+      }
+      default: break;  // raster operation (always copy pen here), delete
+    }
+  }
+  flush();
+  painter.restore();
+}
+
+void ReplayMetafile(QPainter& painter, int slot, QSize size) {
+  bool valid = slot >= 1 && slot <= kMaxSlots;
+  const ReplayView* view = valid ? &PictureViews[static_cast<size_t>(slot)] : nullptr;
+  QColor back = Rgb(view && view->shown ? view->backColor : AppOptions.backColor);
+  painter.fillRect(QRect(QPoint(0, 0), size), back);
+  if (!view || !view->shown || !WindowMetafiles[static_cast<size_t>(slot)]) return;
+  PlayRecording(painter, *WindowMetafiles[static_cast<size_t>(slot)], view->viewport);
+  if (view->coverLegend) {
+    Mapper map(view->viewport);
+    painter.fillRect(map.Box(view->coverLeft, view->coverTop, view->coverRight, view->coverBottom), back);
+  }
+}

@@ -1,0 +1,62 @@
+#include "plot/fonts.h"
+
+#include "core/fault.h"
+#include "core/globals.h"
+#include "core/numbers.h"
+#include "plot/draw_context.h"
+#include "plot/recording.h"
+#include "platform/platform.h"
+
+PrinterDeviceInfo PrinterDevice;
+const char* const kPrinterFontText = "Printer Error. Selected font failed to scale.";
+
+void SetupFonts() {
+  PlotWindow& w = WindowTable[CurrentWindow];
+  const WindowControls& f = WindowForms[CurrentWindow];
+  FontSpec font = StatusFont;
+  if (OutputTarget == -1) {
+    // The point size that keeps the text's size once the 2000 units are
+    // mapped onto a printed plot of plotHeight.
+    double height = CheckedDivide(PrinterDevice.pageHeightTwips / 1440.0, PrintSettings.plotHeight);
+    font.pointSize = ToSingle(CheckedDivide(StatusFont.pointSize * 2000.0, PrinterDevice.scaleHeight) * height);
+    Draw.deviceFont = font;
+    Draw.deviceDpi = PrinterDevice.dpi;
+    TextSize x = PText().Measure(font, "X", PrinterDevice.dpi);
+    Draw.charWidth = ToShort(x.width);
+    Draw.charHeight = ToShort(x.height);
+    Draw.aspect = ToSingle(CheckedDivide(Draw.charWidth, Draw.charHeight));
+    std::string resolved = PText().ResolvedFontName(font);
+    if (resolved != StatusFont.name)
+      PUi().MessageBox(std::string(kPrinterFontText) + "\nSelected=" + StatusFont.name + " <> GDI=" + resolved +
+                           "\nSelect another font.",
+                       MsgIcon::Information, MsgButtons::Ok, "");
+  } else {
+    // Enlarged by 2000 / height so that, measured in pixels, the cell reads
+    // in logical units of the 2000-unit mapping.
+    font.pointSize = ToSingle(CheckedDivide(StatusFont.pointSize * 2000.0, f.picHeight));
+    Draw.deviceFont = font;
+    Draw.deviceDpi = 0;
+    TextSize x = PText().Measure(font, "X", 0);
+    Draw.charWidth = ToShort(x.width);
+    Draw.charHeight = ToShort(x.height);
+    Draw.aspect = ToSingle(CheckedDivide(f.picWidth, f.picHeight));
+  }
+  w.charHeight = Draw.charHeight;
+  w.charWidth = Draw.charWidth;
+  // A replay draws the texts in this font, its em height mapped like the
+  // picture (the device's font is selected in logical units).
+  double dpi = Draw.deviceDpi > 0 ? Draw.deviceDpi : PText().ScreenDpi();
+  if (Draw.metafileDC) {
+    Draw.metafileDC->fontName = font.name;
+    Draw.metafileDC->fontHeight = font.pointSize * dpi / 72.0;
+  }
+  if (OutputTarget == 2 && Draw.metafileDC) {
+    int height = ToShort(font.pointSize * 2000.0 / 1440.0);
+    Draw.currentFont = Draw.metafileDC->CreateFont(StatusFont.name, height);
+    Draw.metafileDC->SelectObject(Draw.currentFont);
+  }
+}
+
+double TextWidthOf(const std::string& text) {
+  return PText().Measure(Draw.deviceFont, text, Draw.deviceDpi).width;
+}

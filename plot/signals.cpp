@@ -1,0 +1,207 @@
+// The signal loop: every sample of a signal mapped, connected to the one
+// before (step, line, curve, or histogram needle or bar), clipped to the
+// data area, and marked with the signal's symbol.
+#include <algorithm>
+#include <cmath>
+
+#include "core/fault.h"
+#include "core/globals.h"
+#include "core/numbers.h"
+#include "core/status.h"
+#include "dsp/spline.h"
+#include "plot/draw_context.h"
+#include "plot/draw_parts.h"
+#include "plot/recording.h"
+#include "plot/replay.h"
+#include "plot/scaling.h"
+#include "plot/symbols.h"
+#include "platform/platform.h"
+
+namespace {
+// What the connections of one signal share.
+struct SignalPass {
+  Recording* rec;
+  int16_t l, r, t, b;  // data area; t < b
+  bool polar;
+  bool hasSymbol;
+  bool inside(LogicalPoint p) const { return l <= p.x && p.x <= r && t <= p.y && p.y <= b; }
+};
+
+// A segment from p to c cut at the edges of the data area.
+void ClippedSegment(const SignalPass& s, LogicalPoint p, LogicalPoint c) {
+  Recording& rec = *s.rec;
+  auto xAt = [&](int y) {
+    return Lg(p.x + static_cast<double>(c.x - p.x) / (c.y - p.y) * (y - p.y));
+  };
+  auto yAt = [&](int x, LogicalPoint q) {
+    return Lg(static_cast<double>(c.y - p.y) / (c.x - p.x) * (x - q.x) + q.y);
+  };
+  if ((p.x >= s.l && c.x <= s.r) || s.polar) {
+    bool pIn = s.t <= p.y && p.y <= s.b, cIn = s.t <= c.y && c.y <= s.b;
+    if (pIn && cIn) {
+      // A symbol drawn at p moved the pen away from it.
+      if (s.hasSymbol) rec.MoveTo(p.x, p.y);
+      rec.LineTo(c.x, c.y);
+    } else if (s.b < c.y && p.y < s.b) {
+      rec.MoveTo(p.x, p.y);
+      rec.LineTo(xAt(s.b), s.b);
+    } else if (s.b < p.y && c.y < s.b) {
+      rec.MoveTo(xAt(s.b), s.b);
+      rec.LineTo(c.x, c.y);
+    } else if (p.y < s.t && s.t < c.y) {
+      rec.MoveTo(xAt(s.t), s.t);
+      rec.LineTo(c.x, c.y);
+    } else if (c.y < s.t && s.t < p.y) {
+      rec.MoveTo(p.x, p.y);
+      rec.LineTo(xAt(s.t), s.t);
+    }
+    return;
+  }
+  // Across the left or the right edge: cut in x only.
+  if (p.x < s.l && s.l < c.x) {
+    rec.MoveTo(s.l, yAt(s.l, c));
+    rec.LineTo(c.x, c.y);
+  }
+  if (p.x < s.r && s.r < c.x) {
+    rec.MoveTo(p.x, p.y);
+    rec.LineTo(s.r, yAt(s.r, p));
+  }
+}
+
+// Horizontal first, then vertical. A sample beyond the right edge ends the
+// signal's drawing at the edge: c.y becomes -1, outside every data area.
+void StepConnection(const SignalPass& s, LogicalPoint p, LogicalPoint& c) {
+  Recording& rec = *s.rec;
+  if (!(c.x >= s.l && s.r >= p.x)) return;
+  if (p.x < s.l) p.x = s.l;
+  if (s.r < c.x) {
+    rec.MoveTo(p.x, p.y);
+    if (s.t <= p.y && p.y <= s.b) rec.LineTo(s.r, p.y);
+    c.y = -1;
+    return;
+  }
+  bool pIn = s.t <= p.y && p.y <= s.b, cIn = s.t <= c.y && c.y <= s.b;
+  if (!pIn || !cIn) {
+    if (s.b < c.y && p.y < s.b) {
+      rec.MoveTo(p.x, p.y);
+      rec.LineTo(c.x, p.y);
+      rec.LineTo(c.x, s.b);
+    } else if (s.b < p.y && c.y < s.b) {
+      rec.MoveTo(c.x, s.b);
+      rec.LineTo(c.x, c.y);
+    } else if (p.y < s.t && s.t < c.y) {
+      rec.MoveTo(c.x, s.t);
+      rec.LineTo(c.x, c.y);
+    } else if (c.y < s.t && s.t < p.y) {
+      rec.MoveTo(p.x, p.y);
+      rec.LineTo(c.x, p.y);
+      rec.LineTo(c.x, s.t);
+    }
+    return;
+  }
+  if (s.hasSymbol) rec.MoveTo(p.x, p.y);
+  rec.LineTo(c.x, p.y);
+  rec.LineTo(c.x, c.y);
+}
+
+int16_t Held(int16_t v, int16_t lo, int16_t hi) { return std::clamp(v, lo, hi); }
+
+// Needles from the zero line (or the nearer edge) to the value; bars from
+// the value to the zero line, as wide as the distance from the sample before.
+void HistogramConnection(const SignalPass& s, int signal, LogicalPoint p, LogicalPoint c) {
+  Recording& rec = *s.rec;
+  if (!(s.l <= c.x && c.x <= s.r)) return;
+  int16_t y1 = Held(c.y, s.t, s.b);
+  if (WindowTable[CurrentWindow].connType == 2) {
+    int16_t y0 = Draw.yOffset > s.b ? s.b : Draw.yOffset < s.t ? s.t : Lg(Draw.yOffset);
+    rec.MoveTo(c.x, y0);
+    rec.LineTo(c.x, y1);
+    return;
+  }
+  if (p.x == c.x) {
+    // The first bar takes the width of the second interval.
+    p = PointToLogical(2, signal);
+    p.x = Lg(2.0 * c.x - p.x);
+  }
+  rec.Rectangle(c.x, y1, Lg(2.0 * c.x - p.x), Lg(Draw.yOffset));
+}
+
+// Spline sub-points between samples j - 1 and j, each joined to the one
+// before by a clipped segment; the last one (on sample j) becomes c.
+void CurveConnection(const SignalPass& s, int signal, int j, LogicalPoint p, LogicalPoint& c) {
+  if (s.hasSymbol) s.rec->MoveTo(p.x, p.y);
+  if (j <= 1) return;
+  const PlotWindow& w = WindowTable[CurrentWindow];
+  auto floorLog = [](double v, bool logAxis) { return logAxis && v < kLogFloor ? kLogFloor : v; };
+  bool xLog = w.xLog && !s.polar, yLog = w.yLog && !s.polar;
+  double x0 = floorLog(WorkArray.at(j - 1, 0), xLog), x1 = floorLog(WorkArray.at(j, 0), xLog);
+  double y0 = floorLog(WorkArray.at(j - 1, signal), yLog), y1 = floorLog(WorkArray.at(j, signal), yLog);
+  double d0 = 0, d1 = 0;
+  if (signal <= DrawSpline.signals && j <= DrawSpline.samples) {
+    d0 = DrawSpline.at(j - 1, signal);
+    d1 = DrawSpline.at(j, signal);
+  }
+  int n = AppOptions.splinePoints + 1;
+  float dx = static_cast<float>((x1 - x0) / n);
+  float x = static_cast<float>(x0);
+  LogicalPoint prev = p;
+  for (int k = 1; k <= n; ++k) {
+    x = x + dx;  // accumulated in single precision
+    double y = SplineValue(x, x0, x1, y0, y1, d0, d1);
+    LogicalPoint q;
+    if (s.polar) {
+      q = {Lg(y * std::cos(x) * Draw.xFactor + Draw.xOffset), Lg(y * std::sin(x) * Draw.yFactor + Draw.yOffset)};
+    } else {
+      // An overshoot of the spline below zero takes the log floor too.
+      q = {Lg(AxisValue(x, xLog) * Draw.xFactor + Draw.xOffset),
+           Lg(AxisValue(y, yLog) * Draw.yFactor + Draw.yOffset)};
+    }
+    ClippedSegment(s, prev, q);
+    prev = q;
+  }
+  c = prev;
+}
+}  // namespace
+
+bool DrawSignal(int signal, int sw, int sh) {
+  const PlotWindow& w = WindowTable[CurrentWindow];
+  const SymbolDef& sym = w.symbols[static_cast<size_t>(signal)];
+  UseSignalPen(signal, sym.lineType == kPenNull ? static_cast<int>(kPenSolid) : sym.lineType);
+  SignalPass s{Draw.metafileDC, Draw.plotLeft, Draw.plotRight, Draw.plotTop, Draw.plotBottom,
+               w.plotType == 3, sym.pointType != 8};
+  bool histogram = w.plotType == 2;
+  long n = w.numSamples, signals = w.numSignals;
+  LogicalPoint prev = PointToLogical(1, signal);
+  s.rec->MoveTo(prev.x, prev.y);
+  ProgressThrottle throttle;
+  for (int j = 1; j <= n; ++j) {
+    if (j == 1 || throttle.Due()) {
+      long drawn = (signal - 1) * n + j;
+      PUi().SetProgress(std::min(100, static_cast<int>(Nearest(static_cast<double>(drawn) / (n * signals) * 100))),
+                        true);
+      SetStatusText("Drawing signal " + IntText(signal) + " of " + IntText(signals) + "  " + IntText(drawn) +
+                    " points drawn");
+      // Lets the Esc key of the window reach busyCode; not from inside a
+      // paint, where the window system forbids painting again.
+      if (!PaintInProgress()) PUi().DoEvents();
+    }
+    if (AppState.busyCode == kBusyAbort) {
+      SetStatusText("User Stop");
+      return false;
+    }
+    LogicalPoint cur = PointToLogical(j, signal);
+    if (sym.lineType != kPenNull) {
+      if (histogram)
+        HistogramConnection(s, signal, prev, cur);
+      else if (w.connType == 1)
+        StepConnection(s, prev, cur);
+      else if (w.connType == 3)
+        CurveConnection(s, signal, j, prev, cur);
+      else
+        ClippedSegment(s, prev, cur);
+    }
+    prev = cur;
+    if (s.hasSymbol && s.inside(cur)) DrawSymbol(signal, cur.x, cur.y, sw, -sh);
+  }
+  return true;
+}
