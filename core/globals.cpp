@@ -1,5 +1,7 @@
 #include "core/globals.h"
 
+#include "plot/draw_context.h"
+
 std::array<PlotWindow, kMaxSlots + 1> WindowTable;
 std::array<SampleMatrix, kMaxSlots + 1> SlotSamples;
 std::array<WindowControls, kMaxSlots + 1> WindowForms;
@@ -26,6 +28,7 @@ void ResetGlobals() {
   OutputTarget = 0;
   ExitAfterLoad = kFalse;
   LinkState = 0;
+  ResetDrawing();
 }
 
 void SampleMatrix::Redim(int newSamples, int newSignals) {

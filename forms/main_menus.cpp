@@ -10,6 +10,7 @@
 #include "core/main_commands.h"
 #include "core/status.h"
 #include "core/window_data.h"
+#include "plot/range_boxes.h"
 #include "forms/help_viewer.h"
 #include "forms/main_window.h"
 #include "forms/plot_window.h"
@@ -120,7 +121,14 @@ void MainWindow::BuildMenus() {
   autoRedraw->setCheckable(true);
   QAction* active = AddItem(display, "mnuDisplayActive", "A&ctive");
   active->setCheckable(true);
-  AddItem(display, "mnuDisplaySetXY", "Set &X && Y");
+  connect(AddItem(display, "mnuDisplaySetXY", "Set &X && Y"), &QAction::triggered, this, [this] {
+    if (!SlotInUse(CurrentWindow)) return;
+    ToggleRangeBoxes();
+    if (auto* f = plotForm(CurrentWindow)) {
+      f->SyncControls();
+      f->picPlot()->update();
+    }
+  });
   AddItem(display, "mnuDisplayDataPoints", "S&ymbols ...");
 
   windowMenu_ = bar->addMenu(QStringLiteral("&Window"));

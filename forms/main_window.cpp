@@ -123,7 +123,10 @@ void MainWindow::FocusPlotWindow(int slot) {
 }
 
 void MainWindow::RepaintPlot(int slot) {
-  if (auto* f = plotForm(slot)) f->picPlot()->update();
+  if (auto* f = plotForm(slot)) {
+    f->SyncControls();
+    f->picPlot()->update();
+  }
 }
 
 void MainWindow::TileHorizontal() {

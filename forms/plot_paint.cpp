@@ -1,10 +1,24 @@
 #include "forms/plot_paint.h"
 
+#include <QApplication>
+#include <QMdiSubWindow>
+
 #include "core/globals.h"
+#include "platform/qt/recording_painter.h"
+
+namespace {
+// The object name of the active form, as the paint rules need it.
+std::string ActiveFormName() {
+  QWidget* w = QApplication::activeWindow();
+  if (!w) return "frmMain";
+  QWidget* focus = QApplication::focusWidget();
+  for (QWidget* p = focus; p; p = p->parentWidget())
+    if (p->objectName().startsWith(QStringLiteral("frm"))) return p->objectName().toStdString();
+  return w->objectName().toStdString();
+}
+}  // namespace
 
 void PaintPlotArea(QPainter& painter, int slot, QSize size) {
-  int32_t c = AppOptions.backColor;
-  QColor back(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-  if (slot < 1 || slot > kMaxSlots || !SlotInUse(slot)) back = Qt::white;
-  painter.fillRect(QRect(QPoint(0, 0), size), back);
+  if (slot >= 1 && slot <= kMaxSlots && SlotInUse(slot)) PaintPlot(slot, ActiveFormName());
+  ReplayMetafile(painter, slot, size);
 }

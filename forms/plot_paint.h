@@ -1,5 +1,7 @@
-// Paints a slot's plot area: replays its recorded picture.
+// Paints a slot's plot area: the paint rules, then the recorded picture.
 #pragma once
+#include "plot/replay.h"
+
 #include <QPainter>
 #include <QSize>
 

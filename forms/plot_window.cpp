@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "core/globals.h"
+#include "plot/range_boxes.h"
 #include "core/main_commands.h"
 #include "forms/main_window.h"
 #include "forms/plot_paint.h"
@@ -81,6 +82,11 @@ void PlotWindowForm::SyncControls() {
     QString t = QString::fromStdString(*texts[i]);
     if (boxes_[i]->text() != t) boxes_[i]->setText(t);
     boxes_[i]->setFixedWidth(width);
+    if (c.rangeBoxesVisible) {
+      const RangeBoxPlaces& at = RangeBoxLayout[slot_];
+      boxes_[i]->move(TwipsToPixels(at.left[static_cast<size_t>(i)]), TwipsToPixels(at.top[static_cast<size_t>(i)]));
+      boxes_[i]->raise();
+    }
     boxes_[i]->setVisible(c.rangeBoxesVisible);
   }
   // The plot area takes the keys also when it is "disabled" (outside active

@@ -2,6 +2,7 @@
 
 #include "core/main_commands.h"
 #include "core/window_data.h"
+#include "plot/range_boxes.h"
 #include "support/fixture.h"
 
 class MainCommands : public VtTest {
@@ -17,10 +18,20 @@ class MainCommands : public VtTest {
     WindowTable[slot].yMax = 1;
     WindowForms[slot].picWidth = 400;
     WindowForms[slot].picHeight = 300;
+    WindowTable[slot].numSamples = 5;
+    WindowTable[slot].numSignals = 1;
+    SlotSamples[slot].Redim(5, 1);
+    for (int i = 1; i <= 5; ++i) {
+      SlotSamples[slot].at(i, 0) = static_cast<float>(i);
+      SlotSamples[slot].at(i, 1) = static_cast<float>(i % 2);
+    }
     platform->ShowPlotWindow(slot, " " + std::to_string(slot), " " + std::to_string(slot) + ": " + name);
     platform->activeSlot = slot;
     CurrentWindow = static_cast<uint8_t>(slot);
     Commands.windowCommands = true;
+    LoadWorkArray(slot);
+    WriteRangeBoxes();
+    CmdRedrawNow();  // a shown window has been drawn once
   }
 };
 
@@ -42,7 +53,9 @@ TEST_F(MainCommands, ViewAreaNextCyclesAndNeverSelectsFull) {
 TEST_F(MainCommands, PolarAndXLogExcludeEachOther) {
   Open(1, "a");
   SyncTypeMenus();
+  platform->QueueAnswer(MsgAnswer::Ok);  // the range starts at 0: the log axis says so
   CmdToggleXLog();
+  EXPECT_EQ(platform->boxes.back().text, "Error: Lower X value cannot be <=0 for a log scale");
   EXPECT_TRUE(Commands.xLog);
   EXPECT_EQ(WindowTable[1].xLog, kTrue);
   CmdSetPlotType(3);

@@ -42,6 +42,10 @@ class MainWindowTest : public VtTest {
         if (k > 0) InitWindowRecord(0, w);
         WindowTable[w].dataSetName = "Run " + std::to_string(w);
         WorkArray.Redim(3, 1);
+        for (int i = 1; i <= 3; ++i) {
+          WorkArray.at(i, 0) = static_cast<float>(i);
+          WorkArray.at(i, 1) = static_cast<float>(i * i);
+        }
         LoadRequest.numSignals = 1;
         MapAllSignals(w);
         WindowTable[w].numSamples = 3;
@@ -121,6 +125,7 @@ TEST_F(MainWindowTest, LoadedWindowsAndTheTypeMenus) {
   EXPECT_TRUE(A("mnuPlotType3")->isChecked());
   EXPECT_FALSE(A("mnuTypeXlog")->isEnabled());
   A("mnuPlotType1")->trigger();
+  platform->QueueAnswer(MsgAnswer::Ok);  // the snapped range starts at 0
   A("mnuTypeXlog")->trigger();
   EXPECT_TRUE(A("mnuTypeXlog")->isChecked());
   EXPECT_FALSE(A("mnuPlotType3")->isEnabled());
