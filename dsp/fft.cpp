@@ -17,6 +17,7 @@
 // The test suite keeps the plain loops and checks the results bit for bit.
 #include "dsp/fft.h"
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -49,13 +50,19 @@ constexpr double kTwoPi = 6.28318530717958;
 // first-level cache.
 constexpr std::ptrdiff_t kPiece = 2048;
 
-// The twiddles of the stage whose blocks have `half` butterflies: w[2q] and
-// w[2q + 1] are (wr, wi) of butterfly q, from the recurrence of the stage.
-void StageTwiddles(std::ptrdiff_t half, int direction, double* w) {
+// The recurrence constants of the stage whose blocks have `half` butterflies.
+void StageConstants(std::ptrdiff_t half, int direction, double& wpr, double& wpi) {
   double theta = kTwoPi / static_cast<double>(2 * half * direction);
   double s = std::sin(theta / 2);
-  double wpr = -2 * s * s;
-  double wpi = std::sin(theta);
+  wpr = -2 * s * s;
+  wpi = std::sin(theta);
+}
+
+// The twiddles of that stage: w[2q] and w[2q + 1] are (wr, wi) of butterfly
+// q of a block, from the recurrence of the stage.
+void StageTwiddles(std::ptrdiff_t half, int direction, double* w) {
+  double wpr, wpi;
+  StageConstants(half, direction, wpr, wpi);
   double wr = 1;
   double wi = 0;
   for (std::ptrdiff_t q = 0; q < half; ++q) {
@@ -67,25 +74,23 @@ void StageTwiddles(std::ptrdiff_t half, int direction, double* w) {
   }
 }
 
-uint32_t Reverse32(uint32_t v) {
-  v = ((v >> 1) & 0x55555555u) | ((v & 0x55555555u) << 1);
-  v = ((v >> 2) & 0x33333333u) | ((v & 0x33333333u) << 2);
-  v = ((v >> 4) & 0x0F0F0F0Fu) | ((v & 0x0F0F0F0Fu) << 4);
-  v = ((v >> 8) & 0x00FF00FFu) | ((v & 0x00FF00FFu) << 8);
-  return (v >> 16) | (v << 16);
-}
-
-// Exchanges every point with the point at its bit-reversed index.
-void BitReverse(float* a, std::ptrdiff_t n, int bits) {
+// Exchanges every point with the point at its bit-reversed index. The
+// reversed index is counted along (adding 1 to i flips its trailing ones and
+// the zero above them, so the reversed index flips the same number of its
+// top bits), and the exchange is written without a branch: a point whose
+// partner lies below it stores back what it holds.
+void BitReverse(float* a, std::ptrdiff_t n) {
+  std::ptrdiff_t r = 0;
   for (std::ptrdiff_t i = 0; i < n; ++i) {
-    std::ptrdiff_t r = static_cast<std::ptrdiff_t>(Reverse32(static_cast<uint32_t>(i)) >> (32 - bits));
-    if (r > i) {
-      float re = a[2 * i], im = a[2 * i + 1];
-      a[2 * i] = a[2 * r];
-      a[2 * i + 1] = a[2 * r + 1];
-      a[2 * r] = re;
-      a[2 * r + 1] = im;
-    }
+    uint64_t vi, vr;
+    std::memcpy(&vi, a + 2 * i, sizeof vi);
+    std::memcpy(&vr, a + 2 * r, sizeof vr);
+    const bool exchange = r > i;
+    const uint64_t toI = exchange ? vr : vi;
+    const uint64_t toR = exchange ? vi : vr;
+    std::memcpy(a + 2 * i, &toI, sizeof toI);
+    std::memcpy(a + 2 * r, &toR, sizeof toR);
+    r ^= n - (n >> (std::countr_zero(static_cast<uint64_t>(i + 1)) + 1));
   }
 }
 
@@ -181,6 +186,33 @@ __attribute__((target("avx"))) void StageAvx(float* a, std::ptrdiff_t begin,
   }
 }
 
+// The twiddles of up to four stages side by side, one stage per lane: the
+// chains of the recurrence are independent, and running them together hides
+// the latency of each step. Lane k has half[k] butterflies, half[0] the most
+// (0 for an unused lane); its values go to out[k]. Lane by lane these are
+// the operations of StageTwiddles.
+__attribute__((target("avx"))) void FourStageTwiddlesAvx(const std::ptrdiff_t* half,
+                                                         int direction, double* const* out) {
+  alignas(32) double wprLanes[4], wpiLanes[4];
+  for (int k = 0; k < 4; ++k)
+    StageConstants(half[k] > 0 ? half[k] : 1, direction, wprLanes[k], wpiLanes[k]);
+  const __m256d wpr = _mm256_load_pd(wprLanes);
+  const __m256d wpi = _mm256_load_pd(wpiLanes);
+  __m256d wr = _mm256_set1_pd(1.0);
+  __m256d wi = _mm256_setzero_pd();
+  for (std::ptrdiff_t t = 0; t < half[0]; ++t) {
+    __m256d lo = _mm256_unpacklo_pd(wr, wi);  // lanes 0 and 2 as (wr, wi)
+    __m256d hi = _mm256_unpackhi_pd(wr, wi);  // lanes 1 and 3
+    _mm_storeu_pd(out[0] + 2 * t, _mm256_castpd256_pd128(lo));
+    if (t < half[1]) _mm_storeu_pd(out[1] + 2 * t, _mm256_castpd256_pd128(hi));
+    if (t < half[2]) _mm_storeu_pd(out[2] + 2 * t, _mm256_extractf128_pd(lo, 1));
+    if (t < half[3]) _mm_storeu_pd(out[3] + 2 * t, _mm256_extractf128_pd(hi, 1));
+    __m256d old = wr;
+    wr = _mm256_add_pd(_mm256_sub_pd(_mm256_mul_pd(wr, wpr), _mm256_mul_pd(wi, wpi)), wr);
+    wi = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(wi, wpr), _mm256_mul_pd(old, wpi)), wi);
+  }
+}
+
 bool HasAvx() {
   static const bool has = __builtin_cpu_supports("avx");
   return has;
@@ -211,6 +243,27 @@ std::vector<double>& TwiddleScratch(std::ptrdiff_t n) {
   return table;
 }
 
+// Fills the twiddle table of every stage of an n-point transform.
+void AllTwiddles(std::ptrdiff_t n, int direction, double* table) {
+#ifdef VT_FFT_X86
+  if (HasAvx()) {
+    // Groups of four stages, widest first.
+    for (std::ptrdiff_t top = n / 2; top >= 1; top /= 16) {
+      std::ptrdiff_t half[4];
+      double* out[4];
+      for (int k = 0; k < 4; ++k) {
+        half[k] = top >> k;
+        out[k] = table + 2 * (half[k] > 0 ? half[k] - 1 : 0);
+      }
+      FourStageTwiddlesAvx(half, direction, out);
+    }
+    return;
+  }
+#endif
+  for (std::ptrdiff_t half = 1; half < n; half *= 2)
+    StageTwiddles(half, direction, table + 2 * (half - 1));
+}
+
 }  // namespace
 
 void FourierTransform(float* data, int32_t n, int direction) {
@@ -218,13 +271,9 @@ void FourierTransform(float* data, int32_t n, int direction) {
     throw Fault(FaultCode::InvalidCall);
   if (n == 1) return;
   const std::ptrdiff_t points = n;
-  int bits = 0;
-  while ((std::ptrdiff_t{1} << bits) < points) ++bits;
-  BitReverse(data, points, bits);
-
+  BitReverse(data, points);
   std::vector<double>& table = TwiddleScratch(points);
-  for (std::ptrdiff_t half = 1; half < points; half *= 2)
-    StageTwiddles(half, direction, table.data() + 2 * (half - 1));
+  AllTwiddles(points, direction, table.data());
 
   const std::ptrdiff_t piece = points < kPiece ? points : kPiece;
   for (std::ptrdiff_t start = 0; start < points; start += piece)
