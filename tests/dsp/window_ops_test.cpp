@@ -230,7 +230,7 @@ TEST_F(WindowOps, DegreesOfPi) {
   EXPECT_TRUE(StatusShown(" Converting signal # 1 to Degrees"));
 }
 
-// What a header asking for "spec" and "db20" leads to: the spectrum first,
+// What a header asking for the spectrum and decibels leads to: the spectrum first,
 // then the decibels of the spectrum, stored in the window.
 TEST_F(WindowOps, SpectrumThenDecibels) {
   MakeWindow(1000, 1, [](int k) { return (k - 1) * 0.001f; }, [](int, int) { return 1.0f; });
