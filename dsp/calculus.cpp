@@ -21,7 +21,7 @@ void WindowCalculus(bool integrate) {
   try {
     h = ToSingle((static_cast<double>(WorkArray.at(n, 0)) - WorkArray.at(1, 0)) / (n - 1));
   } catch (const Fault& f) {
-    ReportWindowUnchanged(action, "the step between its samples is " + f.text());
+    ReportWindowUnchanged(action, "its sample step is out of range (" + f.text() + ")");
     return;
   }
   std::vector<float> in(n), out(n);
@@ -38,7 +38,7 @@ void WindowCalculus(bool integrate) {
       } catch (const Fault& f) {
         // Only a step too small for 1 / (6h) gets here, and it does so at the
         // first signal, before anything was written.
-        ReportWindowUnchanged(action, "the step between its samples gives " + f.text());
+        ReportWindowUnchanged(action, "its sample step is out of range (" + f.text() + ")");
         return;
       }
     }

@@ -27,7 +27,7 @@ void WindowSpectrum() {
   try {
     fs = ToSingle((n - 1) / (static_cast<double>(WorkArray.at(n, 0)) - WorkArray.at(1, 0)));
   } catch (const Fault& f) {
-    ReportWindowUnchanged(action, "its sampling rate gives " + f.text());
+    ReportWindowUnchanged(action, "its sampling rate is out of range (" + f.text() + ")");
     return;
   }
   const int32_t nf = NextPowerOfTwo(n);

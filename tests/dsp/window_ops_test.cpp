@@ -105,35 +105,43 @@ TEST_F(WindowOps, SpectrumBeyondTheSixteenBitCount) {
 }
 
 // A spectrum of one sample or with no X span, integrating one sample,
-// differentiating fewer than 5, either with X[N] = X[1]: a message and the
-// window as it was.
+// differentiating fewer than 5, either with X[N] = X[1], and steps or rates
+// that a single cannot hold: a message and the window as it was.
 TEST_F(WindowOps, OperationsThatCannotRunLeaveTheWindowAlone) {
+  auto flat = [](int) { return 5.0f; };
+  auto huge = [](int k) { return k == 1 ? -3e38f : 3e38f; };  // a step beyond the single range
+  auto tiny = [](int k) { return k == 1 ? 0.0f : 1e-40f; };   // a rate beyond it
+  auto tinyStep = [](int k) { return (k - 1) * 1e-45f; };      // 1 / (6h) beyond it
   struct Row {
     const char* what;
     int n;
-    bool flatX;
+    std::function<float(int)> x;
     std::function<void()> run;
     const char* text;
   } rows[] = {
-      {"spectrum of 1", 1, false, [] { WindowSpectrum(); },
+      {"spectrum of 1", 1, Step, [] { WindowSpectrum(); },
        "Cannot compute the spectrum of window # 1: it needs at least 2 samples. The window is left unchanged."},
-      {"spectrum flat X", 50, true, [] { WindowSpectrum(); },
+      {"spectrum flat X", 50, flat, [] { WindowSpectrum(); },
        "Cannot compute the spectrum of window # 1: its first and last X values are equal. The window is left unchanged."},
-      {"integrate 1", 1, false, [] { WindowCalculus(true); },
+      {"spectrum rate", 2, tiny, [] { WindowSpectrum(); },
+       "Cannot compute the spectrum of window # 1: its sampling rate is out of range (Overflow). The window is left unchanged."},
+      {"integrate 1", 1, Step, [] { WindowCalculus(true); },
        "Cannot integrate window # 1: it needs at least 2 samples. The window is left unchanged."},
-      {"integrate flat X", 10, true, [] { WindowCalculus(true); },
+      {"integrate flat X", 10, flat, [] { WindowCalculus(true); },
        "Cannot integrate window # 1: its first and last X values are equal. The window is left unchanged."},
-      {"differentiate 4", 4, false, [] { WindowCalculus(false); },
+      {"integrate step", 2, huge, [] { WindowCalculus(true); },
+       "Cannot integrate window # 1: its sample step is out of range (Overflow). The window is left unchanged."},
+      {"differentiate 4", 4, Step, [] { WindowCalculus(false); },
        "Cannot differentiate window # 1: it needs at least 5 samples. The window is left unchanged."},
-      {"differentiate flat X", 10, true, [] { WindowCalculus(false); },
+      {"differentiate flat X", 10, flat, [] { WindowCalculus(false); },
        "Cannot differentiate window # 1: its first and last X values are equal. The window is left unchanged."},
+      {"differentiate step", 6, tinyStep, [] { WindowCalculus(false); },
+       "Cannot differentiate window # 1: its sample step is out of range (Overflow). The window is left unchanged."},
   };
   for (auto& r : rows) {
     platform->boxes.clear();
     platform->QueueAnswer(MsgAnswer::Ok);
-    bool flat = r.flatX;
-    MakeWindow(r.n, 2, [flat](int k) { return flat ? 5.0f : Step(k); },
-               [](int s, int k) { return static_cast<float>(s + k); });
+    MakeWindow(r.n, 2, r.x, [](int s, int k) { return static_cast<float>(s + k); });
     WindowTable[1].loadOperation = 2;
     const std::vector<float> data = WorkArray.data;
     r.run();
