@@ -1,4 +1,69 @@
+// The spectrum of the current window.
+//
+// The transform length is kept in 32 bits: 16385..32767 samples transform
+// 32768 points, which does not fit the 16-bit sample count; only the final
+// count (half the length, at most 16384) is stored in the window record.
 #include "dsp/spectrum.h"
 
-// Filled in by the signal processing work.
-void WindowSpectrum() {}
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "core/fault.h"
+#include "core/globals.h"
+#include "core/numbers.h"
+#include "core/status.h"
+#include "dsp/fft.h"
+#include "dsp/window_checks.h"
+
+void WindowSpectrum() {
+  if (CurrentWindow < 1 || CurrentWindow > kMaxSlots) return;
+  PlotWindow& rec = WindowTable[CurrentWindow];
+  const std::string action = "compute the spectrum of";
+  if (!WindowHasXSpan(action, 2)) return;
+  const int n = rec.numSamples;
+  const int signals = rec.numSignals;
+  float fs;  // sampling rate
+  try {
+    fs = ToSingle((n - 1) / (static_cast<double>(WorkArray.at(n, 0)) - WorkArray.at(1, 0)));
+  } catch (const Fault& f) {
+    ReportWindowUnchanged(action, "its sampling rate is out of range (" + f.text() + ")");
+    return;
+  }
+  const int32_t nf = NextPowerOfTwo(n);
+
+  // When the count grows, the samples are read from a copy because the
+  // WorkArray is re-dimensioned (cleared) to hold the nf magnitudes.
+  SampleMatrix copy;
+  const bool copied = n < nf;
+  if (copied) copy = WorkArray;
+  std::vector<float> points(2 * static_cast<size_t>(nf));
+  for (int s = 1; s <= signals; ++s) {
+    SetStatusText("Converting signal ");
+    const float* y = (copied ? copy : WorkArray).column(s);
+    for (int k = 0; k < nf; ++k) {
+      points[2 * k] = k < n ? y[k + 1] : 0.0f;
+      points[2 * k + 1] = 0.0f;
+    }
+    SetStatusText("Processing a " + IntText(nf) + " point FFT signal " + IntText(s));
+    FourierTransform(points.data(), nf, 1);
+    if (WorkArray.samples < nf) WorkArray.Redim(nf, signals);
+    float* out = WorkArray.column(s);
+    for (int k = 0; k < nf; ++k) {
+      double re = points[2 * k], im = points[2 * k + 1];
+      out[k + 1] = static_cast<float>(std::sqrt(re * re + im * im));
+    }
+  }
+
+  // Frequency axis: 0 at the first point, steps of fs / nf.
+  float* x = WorkArray.column(0);
+  const double step = static_cast<double>(fs) / nf;
+  x[0] = static_cast<float>(-step);
+  for (int k = 1; k <= n; ++k) x[k] = static_cast<float>(x[k - 1] + step);
+
+  for (int s = 1; s <= signals; ++s) rec.signalNames[s] = "S." + rec.signalNames[s];
+  rec.signalUnits[0] = "Cycles/" + rec.signalUnits[0];
+  // Points from 0 up to just below half the sampling rate stay visible.
+  rec.numSamples = static_cast<int16_t>(nf / 2);
+  rec.loadOperation = 0;
+}

@@ -1,0 +1,259 @@
+// The radix-2 transform. Its result is defined by the textbook loops (bit
+// reversal, then per stage the butterflies of every block with the twiddle
+// factors of a trigonometric recurrence in double precision); this file
+// computes exactly the same values in a faster order:
+//  - The twiddles of every stage are produced by that recurrence, in its
+//    order, and kept with the list of bit-reversal exchanges in a plan per
+//    length and direction. A transform of the same length as the one before
+//    reuses them; their values do not depend on the data.
+//  - Within a stage the butterflies are independent, so they run block by
+//    block, and the first stages run on cache-sized pieces before the wide
+//    stages run over the whole vector; every point still passes its stages
+//    in order.
+//  - The double-precision products and sums are vectorised: lane by lane they
+//    are the very operations of the loop (wr x - wi y is computed as
+//    wr x + (-wi) y, which is the same IEEE value), rounded to single when
+//    stored.
+// The test suite keeps the plain loops and checks the results bit for bit.
+#include "dsp/fft.h"
+
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "core/fault.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VT_FFT_X86 1
+#endif
+
+// Every product and sum is rounded on its own: a fused multiply-add would
+// give other values than the transform's definition.
+#if defined(__clang__)
+#pragma STDC FP_CONTRACT OFF
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
+
+static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559,
+              "the transform relies on IEEE single and double arithmetic");
+
+namespace {
+
+constexpr double kTwoPi = 6.28318530717958;
+// Points of a piece that the first stages finish before the wide stages run:
+// 2048 points are 16 KB of singles, which with their twiddles stay in the
+// first-level cache.
+constexpr std::ptrdiff_t kPiece = 2048;
+
+// Twiddle layout. The butterflies q and q + 1 of a stage share a group of 8
+// doubles: wr(q) wr(q) wr(q+1) wr(q+1) -wi(q) wi(q) -wi(q+1) wi(q+1), the
+// factors as the vector kernels multiply them with (re, im) pairs. The stage
+// with `half` butterflies per block starts at double 4 half (half >= 2);
+// the single butterfly of the first stage has a group of its own at 0.
+std::ptrdiff_t StageOffset(std::ptrdiff_t half) { return half == 1 ? 0 : 4 * half; }
+const double* WrPair(const double* stage, std::ptrdiff_t q) { return stage + 8 * (q / 2) + 2 * (q % 2); }
+
+// The twiddles of the stage with `half` butterflies per block, from its
+// recurrence, written in the layout above.
+void StageTwiddles(std::ptrdiff_t half, int direction, double* stage) {
+  double theta = kTwoPi / static_cast<double>(2 * half * direction);
+  double s = std::sin(theta / 2);
+  double wpr = -2 * s * s;
+  double wpi = std::sin(theta);
+  double wr = 1;
+  double wi = 0;
+  for (std::ptrdiff_t q = 0; q < half; ++q) {
+    double* p = stage + 8 * (q / 2) + 2 * (q % 2);
+    p[0] = p[1] = wr;
+    p[4] = -wi;
+    p[5] = wi;
+    double old = wr;
+    wr = wr * wpr - wi * wpi + wr;
+    wi = wi * wpr + old * wpi + wi;
+  }
+}
+
+// What a transform of one length and direction needs besides the data.
+struct Plan {
+  std::ptrdiff_t n = 0;
+  std::vector<uint32_t> swaps;   // bit-reversal exchanges: point pairs (i, r), i < r
+  std::vector<double> twiddles;  // every stage, in the layout above
+};
+
+void BuildPlan(Plan& plan, std::ptrdiff_t n, int direction) {
+  plan.n = n;
+  plan.swaps.clear();
+  // The reversed index r of i is counted along: adding 1 to i flips its
+  // trailing ones and the zero above them, so r flips as many of its top bits.
+  for (std::ptrdiff_t i = 0, r = 0; i < n; ++i) {
+    if (r > i) {
+      plan.swaps.push_back(static_cast<uint32_t>(i));
+      plan.swaps.push_back(static_cast<uint32_t>(r));
+    }
+    r ^= n - (n >> (std::countr_zero(static_cast<uint64_t>(i + 1)) + 1));
+  }
+  plan.twiddles.assign(static_cast<size_t>(4 * n), 0.0);
+  for (std::ptrdiff_t half = 1; half < n; half *= 2)
+    StageTwiddles(half, direction, plan.twiddles.data() + StageOffset(half));
+}
+
+// One plan per direction, so that alternating forward and inverse
+// transforms of one length keep theirs.
+const Plan& PlanFor(std::ptrdiff_t n, int direction) {
+  thread_local Plan plans[2];
+  Plan& plan = plans[direction > 0 ? 0 : 1];
+  if (plan.n != n) BuildPlan(plan, n, direction);
+  return plan;
+}
+
+void BitReverse(float* a, const std::vector<uint32_t>& swaps) {
+  for (size_t k = 0; k < swaps.size(); k += 2) {
+    float* p = a + 2 * static_cast<std::ptrdiff_t>(swaps[k]);
+    float* q = a + 2 * static_cast<std::ptrdiff_t>(swaps[k + 1]);
+    float re = p[0], im = p[1];
+    p[0] = q[0];
+    p[1] = q[1];
+    q[0] = re;
+    q[1] = im;
+  }
+}
+
+// The butterflies of one stage over points [begin, end), both multiples of
+// the block size 2 half, in plain scalar form.
+[[maybe_unused]] void StageScalar(float* a, std::ptrdiff_t begin, std::ptrdiff_t end,
+                                  std::ptrdiff_t half, const double* stage) {
+  for (std::ptrdiff_t b = begin; b < end; b += 2 * half) {
+    float* pi = a + 2 * b;
+    float* pj = pi + 2 * half;
+    for (std::ptrdiff_t q = 0; q < half; ++q) {
+      const double* w = WrPair(stage, q);
+      double wr = w[0], wi = w[5];
+      double tempr = wr * pj[2 * q] - wi * pj[2 * q + 1];
+      double tempi = wr * pj[2 * q + 1] + wi * pj[2 * q];
+      pj[2 * q] = static_cast<float>(pi[2 * q] - tempr);
+      pj[2 * q + 1] = static_cast<float>(pi[2 * q + 1] - tempi);
+      pi[2 * q] = static_cast<float>(pi[2 * q] + tempr);
+      pi[2 * q + 1] = static_cast<float>(pi[2 * q + 1] + tempi);
+    }
+  }
+}
+
+#ifdef VT_FFT_X86
+
+// Two singles (one point) to and from a register of two doubles.
+inline __m128d LoadPoint(const float* p) {
+  return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+}
+inline void StorePoint(float* p, __m128d v) {
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(_mm_cvtpd_ps(v)));
+}
+
+// SSE2 (every x86-64): one butterfly per step, the point as (re, im).
+void StageSse2(float* a, std::ptrdiff_t begin, std::ptrdiff_t end, std::ptrdiff_t half,
+               const double* stage) {
+  for (std::ptrdiff_t b = begin; b < end; b += 2 * half) {
+    float* pi = a + 2 * b;
+    float* pj = pi + 2 * half;
+    for (std::ptrdiff_t q = 0; q < half; ++q) {
+      const double* w = WrPair(stage, q);
+      __m128d wrr = _mm_loadu_pd(w);                 // wr wr
+      __m128d wii = _mm_loadu_pd(w + 4);             // -wi wi
+      __m128d x = LoadPoint(pj + 2 * q);             // xr xi
+      __m128d xs = _mm_shuffle_pd(x, x, 1);          // xi xr
+      __m128d t = _mm_add_pd(_mm_mul_pd(wrr, x), _mm_mul_pd(wii, xs));  // tempr tempi
+      __m128d u = LoadPoint(pi + 2 * q);
+      StorePoint(pj + 2 * q, _mm_sub_pd(u, t));
+      StorePoint(pi + 2 * q, _mm_add_pd(u, t));
+    }
+  }
+}
+
+// AVX: two butterflies per step, two points as (re, im, re, im).
+__attribute__((target("avx"))) void StageAvx(float* a, std::ptrdiff_t begin,
+                                             std::ptrdiff_t end, std::ptrdiff_t half,
+                                             const double* stage) {
+  if (half == 1) {
+    // Blocks of two points: two blocks per step, both with twiddle 0.
+    const __m256d wrr = _mm256_set_pd(stage[0], stage[0], stage[0], stage[0]);
+    const __m256d wii = _mm256_set_pd(stage[5], stage[4], stage[5], stage[4]);
+    for (std::ptrdiff_t b = begin; b < end; b += 4) {
+      float* p = a + 2 * b;
+      __m128 lo = _mm_loadu_ps(p);       // p0 p1
+      __m128 hi = _mm_loadu_ps(p + 4);   // p2 p3
+      __m256d u = _mm256_cvtps_pd(_mm_movelh_ps(lo, hi));  // p0 p2
+      __m256d x = _mm256_cvtps_pd(_mm_movehl_ps(hi, lo));  // p1 p3
+      __m256d xs = _mm256_permute_pd(x, 0x5);
+      __m256d t = _mm256_add_pd(_mm256_mul_pd(wrr, x), _mm256_mul_pd(wii, xs));
+      __m128 ri = _mm256_cvtpd_ps(_mm256_add_pd(u, t));    // p0' p2'
+      __m128 rj = _mm256_cvtpd_ps(_mm256_sub_pd(u, t));    // p1' p3'
+      _mm_storeu_ps(p, _mm_movelh_ps(ri, rj));
+      _mm_storeu_ps(p + 4, _mm_movehl_ps(rj, ri));
+    }
+    return;
+  }
+  for (std::ptrdiff_t b = begin; b < end; b += 2 * half) {
+    float* pi = a + 2 * b;
+    float* pj = pi + 2 * half;
+    const double* w = stage;
+    for (std::ptrdiff_t q = 0; q < half; q += 2, w += 8) {
+      __m256d wrr = _mm256_loadu_pd(w);      // wr0 wr0 wr1 wr1
+      __m256d wii = _mm256_loadu_pd(w + 4);  // -wi0 wi0 -wi1 wi1
+      __m256d x = _mm256_cvtps_pd(_mm_loadu_ps(pj + 2 * q));
+      __m256d xs = _mm256_permute_pd(x, 0x5);
+      __m256d t = _mm256_add_pd(_mm256_mul_pd(wrr, x), _mm256_mul_pd(wii, xs));
+      __m256d u = _mm256_cvtps_pd(_mm_loadu_ps(pi + 2 * q));
+      _mm_storeu_ps(pj + 2 * q, _mm256_cvtpd_ps(_mm256_sub_pd(u, t)));
+      _mm_storeu_ps(pi + 2 * q, _mm256_cvtpd_ps(_mm256_add_pd(u, t)));
+    }
+  }
+}
+
+bool HasAvx() {
+  static const bool has = __builtin_cpu_supports("avx");
+  return has;
+}
+
+#endif  // VT_FFT_X86
+
+void RunStage(float* a, std::ptrdiff_t begin, std::ptrdiff_t end, std::ptrdiff_t half,
+              const double* stage) {
+#ifdef VT_FFT_X86
+  // The AVX kernel takes two blocks of two points, or two butterflies of a block.
+  if (HasAvx() && end - begin >= 4)
+    StageAvx(a, begin, end, half, stage);
+  else
+    StageSse2(a, begin, end, half, stage);
+#else
+  StageScalar(a, begin, end, half, stage);
+#endif
+}
+
+}  // namespace
+
+void FourierTransform(float* data, int32_t n, int direction) {
+  if ((direction != 1 && direction != -1) || n < 1 || (n & (n - 1)) != 0)
+    throw Fault(FaultCode::InvalidCall);
+  if (n == 1) return;
+  const std::ptrdiff_t points = n;
+  const Plan& plan = PlanFor(points, direction);
+  BitReverse(data, plan.swaps);
+  const double* twiddles = plan.twiddles.data();
+  const std::ptrdiff_t piece = points < kPiece ? points : kPiece;
+  for (std::ptrdiff_t start = 0; start < points; start += piece)
+    for (std::ptrdiff_t half = 1; half < piece; half *= 2)
+      RunStage(data, start, start + piece, half, twiddles + StageOffset(half));
+  for (std::ptrdiff_t half = piece; half < points; half *= 2)
+    RunStage(data, 0, points, half, twiddles + StageOffset(half));
+}
+
+int32_t NextPowerOfTwo(int32_t n) {
+  if (n <= 1) throw Fault(FaultCode::InvalidCall);  // the logarithm of n - 1 fails
+  double exponent = std::floor(std::log(static_cast<double>(n) - 1) / std::log(2.0) + 1E-5) + 1;
+  if (exponent > 30) throw Fault(FaultCode::Overflow);
+  return int32_t{1} << static_cast<int>(exponent);
+}
