@@ -16,6 +16,6 @@ std::filesystem::path VtTest::TempDir() {
 
 std::string VtTest::DataPath(const std::string& name) {
   const char* root = std::getenv("VT_TEST_DATA");
-  return std::string(root ? root : "tests/data") + "/" + name;
+  return std::string(root ? root : VT_TEST_DATA_DIR) + "/" + name;
 }
 
