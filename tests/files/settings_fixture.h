@@ -36,7 +36,13 @@ class SettingsTest : public VtTest {
     return s.str();
   }
   static std::string Fixture(const std::string& name) {
-    std::ifstream in(DataPath("settings/" + name), std::ios::binary);
+    // Next to this file when the test data folder is not in the environment.
+    std::string path = std::getenv("VT_TEST_DATA")
+                           ? DataPath("settings/" + name)
+                           : (std::filesystem::path(__FILE__).parent_path().parent_path() / "data" /
+                              "settings" / name)
+                                 .string();
+    std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();

@@ -1,6 +1,7 @@
 // Writing the settings: the round trip, the written forms, what is kept of
 // the file, Save Settings, and failures that must leave WIN.INI whole.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -296,16 +297,31 @@ TEST_F(SettingsTest, AFullDiskLeavesWinIniWholeAndIsReported) {
 }
 
 TEST_F(SettingsTest, AReadOnlyFolderLeavesWinIniWhole) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   const std::string user = "[Vantorel]\nTYPE=1,2,0,0\n";
   PutIni(user);
-  std::filesystem::permissions(TempDir(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  platform->QueueAnswer(MsgAnswer::Ok);
-  bool written = WriteSettings();
-  std::filesystem::permissions(TempDir(), std::filesystem::perms::owner_all);
-  EXPECT_FALSE(written);
-  EXPECT_EQ(platform->BoxTexts(), std::vector<std::string>{ErrorText("Permission denied", "Writing")});
+  chmod(IniPath().c_str(), 0644);
+  chmod(TempDir().c_str(), 0555);
+  // Root writes into read-only folders: the write then runs in a child
+  // that has given up root.
+  bool asRoot = geteuid() == 0;
+  pid_t child = asRoot ? fork() : 0;
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (asRoot && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    platform->QueueAnswer(MsgAnswer::Ok);
+    bool written = WriteSettings();
+    bool reported = platform->BoxTexts() == std::vector<std::string>{ErrorText("Permission denied", "Writing")};
+    if (asRoot) _exit(!written && reported ? 0 : 1);
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(reported);
+  } else {
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  }
+  chmod(TempDir().c_str(), 0700);
   EXPECT_EQ(GetIni(), user);
+  EXPECT_EQ(StrayFiles(), 0);
 }
 
 TEST_F(SettingsTest, ALinkedWinIniStaysLinkedAndKeepsItsMode) {
