@@ -17,15 +17,21 @@
 
 namespace {
 
-std::string Folder() {
-  static std::string folder = [] {
+// Made once, removed when the fuzzer exits (held on the heap so that it
+// outlives the static destructors the exit handler runs among).
+const std::string& Folder() {
+  static const std::string* folder = [] {
     // tmpfs where there is one: the settings are fsync'ed at every write.
     std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-    std::string pattern = base + "/vantorel-fuzz-settings-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    return pattern;
+    auto* made = new std::string(base + "/vantorel-fuzz-settings-XXXXXX");
+    if (!mkdtemp(made->data())) std::abort();
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(Folder(), ec);
+    });
+    return made;
   }();
-  return folder;
+  return *folder;
 }
 
 std::string Slurp(const std::string& path) {
