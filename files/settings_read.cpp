@@ -1,0 +1,305 @@
+// Reading the "[Vantorel]" section into the records.
+#include <string>
+#include <vector>
+
+#include "core/commands.h"
+#include "core/fault.h"
+#include "core/globals.h"
+#include "core/numbers.h"
+#include "core/startup.h"
+#include "files/ini_file.h"
+#include "files/settings.h"
+#include "files/settings_section.h"
+#include "files/value_split.h"
+#include "platform/platform.h"
+
+namespace {
+
+enum class SectionResult { Done, ReplaceVersion, Cancelled };
+
+// True when the text starts with a number by the number rule (blanks
+// skipped, a sign, digits with at most one point). A field that does not is
+// "not a number where one is expected": it fails with Type mismatch rather
+// than reading as 0.
+bool StartsWithNumber(std::string_view s) {
+  size_t i = 0;
+  auto blank = [&] { return i < s.size() && (s[i] == ' ' || s[i] == '\t'); };
+  while (blank()) ++i;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  bool point = false;
+  for (;;) {
+    while (blank()) ++i;
+    if (i >= s.size()) return false;
+    if (s[i] >= '0' && s[i] <= '9') return true;
+    if (s[i] != '.' || point) return false;
+    point = true;
+    ++i;
+  }
+}
+
+double Number(std::string_view field) {
+  if (!StartsWithNumber(field)) throw Fault(FaultCode::TypeMismatch);
+  return LeadingNumber(field);
+}
+uint8_t ByteOf(std::string_view f) { return ToByte(Number(f)); }
+int16_t ShortOf(std::string_view f) { return ToShort(Number(f)); }
+int32_t LongOf(std::string_view f) { return ToLong(Number(f)); }
+float SingleOf(std::string_view f) { return ToSingle(Number(f)); }
+bool NonZero(std::string_view f) { return Number(f) != 0; }
+
+// The records' own limits ("at least 1", the codes of an enumeration): a
+// value outside them is a value out of range and leaves the field as it was.
+template <class T>
+T InRange(T v, int low, int high) {
+  if (v < low || v > high) throw Fault(FaultCode::InvalidCall);
+  return v;
+}
+template <class T>
+T AtLeast(T v, int low) {
+  if (v < low) throw Fault(FaultCode::InvalidCall);
+  return v;
+}
+
+// One step of reading: a failure costs only this step.
+template <class F>
+void Step(F&& assign) {
+  try {
+    assign();
+  } catch (const Fault& e) {
+    ReportIniError(e.text(), IniStep::Reading);
+  }
+}
+
+class Fields {
+ public:
+  // Token 0 is the key; the line's leading blanks are removed first.
+  explicit Fields(const std::string& line) : tokens_(SplitValues(LeadingBlanksOff(line))) {}
+  // Field k (1-based); an empty text beyond the last.
+  const std::string& operator[](size_t k) const { return k < tokens_.size() ? tokens_[k] : empty_; }
+
+ private:
+  static std::string LeadingBlanksOff(const std::string& s) {
+    size_t b = s.find_first_not_of(' ');
+    return b == std::string::npos ? std::string() : s.substr(b);
+  }
+  std::vector<std::string> tokens_;
+  std::string empty_;
+};
+
+bool AskVersion(const std::string& stored) {
+  std::string text = "Different version of Vantorel initialization file ...\nOld=" + stored +
+                     "   New=" + kSettingsVersion +
+                     "\nOK    = continue initialization\nCancel = cancel initialization\n";
+  if (PUi().MessageBox(text, MsgIcon::Exclamation, MsgButtons::OkCancel, "") != MsgAnswer::Cancel)
+    return true;
+  PUi().MessageBox("New version of Vantorel not initialized", MsgIcon::Information, MsgButtons::Ok, "");
+  return false;
+}
+
+// SYMBOLS: the text after the first "=" is taken one comma-terminated number
+// at a time, point type, line type and colour of template symbols 1..6.
+void ApplySymbols(const std::string& line) {
+  size_t eq = line.find('=');
+  std::string_view rest = eq == std::string::npos ? std::string_view() : std::string_view(line).substr(eq + 1);
+  size_t pos = 0;
+  for (int k = 1; k <= kMaxSignals; ++k) {
+    SymbolDef& s = WindowTable[0].symbols[k];
+    for (int part = 0; part < 3; ++part) {
+      size_t comma = rest.find(',', pos);
+      if (comma == std::string_view::npos) {
+        // The numbers end early: the symbols not reached keep their values.
+        ReportIniError(FaultText(FaultCode::InvalidCall), IniStep::Reading);
+        return;
+      }
+      std::string_view f = rest.substr(pos, comma - pos);
+      pos = comma + 1;
+      Step([&] {
+        if (part == 0) s.pointType = ByteOf(f);
+        else if (part == 1) s.lineType = ByteOf(f);
+        else s.color = LongOf(f);
+      });
+    }
+  }
+}
+
+// EQUATIONS=: each text up to the next ";" is the next history entry; empty
+// texts between two ";" are entries too.
+void ApplyEquations(const std::string& line) {
+  std::string_view rest = std::string_view(line).substr(10);
+  size_t pos = 0;
+  for (int n = 1; n <= kHistorySize; ++n) {
+    size_t semi = rest.find(';', pos);
+    if (semi == std::string_view::npos) break;
+    AppState.equationHistory[n] = std::string(rest.substr(pos, semi - pos));
+    pos = semi + 1;
+  }
+}
+
+SectionResult ApplyLine(const std::string& line) {
+  SettingsKey key = KeyOfLine(line);
+  if (key == SettingsKey::None) return SectionResult::Done;
+  Fields f(line);
+  PlotWindow& t = WindowTable[0];
+  AppOptionsRecord& o = AppOptions;
+  PrintSettingsRecord& p = PrintSettings;
+  switch (key) {
+    case SettingsKey::None: break;
+    case SettingsKey::VersionId:
+      if (f[1] != kSettingsVersion)
+        return AskVersion(f[1]) ? SectionResult::ReplaceVersion : SectionResult::Cancelled;
+      break;
+    case SettingsKey::FileId: LoadRequest.path = f[1]; break;
+    case SettingsKey::Filters:
+      for (int k = 1; k <= 6; ++k) LoadRequest.filters[k] = f[k];
+      break;
+    case SettingsKey::EditBuild:
+      o.editCommand = f[1];
+      o.editSendKeys = f[2];
+      o.buildCommand = f[3];
+      o.buildSendKeys = f[4];
+      LoadRequest.fileType = f[5];
+      break;
+    case SettingsKey::DispOptn:
+      Step([&] { o.numDigits = AtLeast(ByteOf(f[1]), 4); });
+      Step([&] { o.gridDivisions = AtLeast(ByteOf(f[2]), 1); });
+      Step([&] { o.legendChars = AtLeast(ByteOf(f[3]), 4); });
+      Step([&] { o.splinePoints = AtLeast(ByteOf(f[4]), 1); });
+      Step([&] { o.plotLineWidth = AtLeast(ShortOf(f[5]), 1); });
+      Step([&] { o.showGrid = ShortOf(f[6]); });
+      Step([&] { o.symbolSize = ByteOf(f[7]); });
+      Step([&] { o.legendUnits = ShortOf(f[8]); });
+      Step([&] { o.polarAxis = ShortOf(f[9]); });
+      break;
+    case SettingsKey::InterAct:
+      Step([&] { o.markerWidth = AtLeast(ByteOf(f[1]), 1); });
+      Step([&] { o.markerKeyCode = ByteOf(f[2]); });
+      Step([&] { o.markerType = ByteOf(f[3]); });
+      Step([&] { o.toolTips = ShortOf(f[4]); });
+      Step([&] { o.confirmDelete = ShortOf(f[5]); });
+      break;
+    case SettingsKey::ColorFont:
+      Step([&] { o.gridColor = LongOf(f[1]); });
+      Step([&] { o.backColor = LongOf(f[2]); });
+      SavedPlacement.fontName = f[3];
+      Step([&] {
+        float size = SingleOf(f[4]);
+        if (!(size > 0)) throw Fault(FaultCode::InvalidCall);
+        SavedPlacement.fontSize = size;
+      });
+      break;
+    case SettingsKey::Type:
+      Step([&] { t.plotType = InRange(ByteOf(f[1]), 1, 3); });
+      Step([&] { t.connType = InRange(ByteOf(f[2]), 1, 3); });
+      Step([&] { t.xLog = ToFlag(NonZero(f[3])); });
+      Step([&] { t.yLog = ToFlag(NonZero(f[4])); });
+      break;
+    case SettingsKey::Display:
+      Step([&] {
+        int16_t redraw = ShortOf(f[1]);
+        Commands.viewRedraw = redraw != 0;
+        SavedPlacement.drawModePressed = redraw == -1;
+      });
+      Step([&] { t.viewArea = InRange(ShortOf(f[2]), 1, 4); });
+      Step([&] { Commands.toolBar = NonZero(f[3]); });
+      Step([&] { Commands.active = NonZero(f[4]); });
+      break;
+    case SettingsKey::PosSize:
+      SavedPlacement.positionRead = true;
+      Step([&] { SavedPlacement.top = LongOf(f[1]); });
+      Step([&] { SavedPlacement.left = LongOf(f[2]); });
+      Step([&] { SavedPlacement.height = LongOf(f[3]); });
+      Step([&] { SavedPlacement.width = LongOf(f[4]); });
+      Step([&] { AppState.panelTop = ShortOf(f[5]); });
+      Step([&] { AppState.panelLeft = ShortOf(f[6]); });
+      break;
+    case SettingsKey::PrintSet:
+      Step([&] { p.height = SingleOf(f[1]); });
+      Step([&] { p.width = SingleOf(f[2]); });
+      Step([&] { p.top = SingleOf(f[3]); });
+      Step([&] { p.left = SingleOf(f[4]); });
+      Step([&] { p.fitPage = ShortOf(f[5]); });
+      Step([&] { p.lineWidth = ShortOf(f[6]); });
+      Step([&] { p.blackAndWhite = ShortOf(f[7]); });
+      Step([&] { p.windowGap = SingleOf(f[8]); });
+      Step([&] { p.physicalMargin = SingleOf(f[9]); });
+      break;
+    case SettingsKey::Symbols: ApplySymbols(line); break;
+    case SettingsKey::Equations: ApplyEquations(line); break;
+  }
+  return SectionResult::Done;
+}
+
+// Applies the lines of a section (those after "[Vantorel]", up to the next
+// section) in their order.
+SectionResult ApplySection(const std::vector<std::string>& lines) {
+  for (const auto& line : lines) {
+    SectionResult r = ApplyLine(line);
+    if (r != SectionResult::Done) return r;
+  }
+  return SectionResult::Done;
+}
+
+// The defaults take effect without a file, when WIN.INI cannot be read or
+// given a section.
+void ApplyDefaults() { ApplySection(DefaultSettingsLines()); }
+
+bool ReplaceIni(const std::string& content) {
+  try {
+    ReplaceFileAtomically(IniFolderPath("WIN.INI"), content);
+    return true;
+  } catch (const Fault& e) {
+    ReportIniError(e.text(), IniStep::Reading);
+    return false;
+  }
+}
+
+}  // namespace
+
+void ReadSettings() {
+  SettingsBusy busy;
+  SavedPlacement.positionRead = false;
+  const std::string path = IniFolderPath("WIN.INI");
+  // WIN.INI is given a new section at most once per call, so a file that
+  // cannot be written never makes this loop.
+  bool rewritten = false;
+  for (;;) {
+    std::string content;
+    try {
+      ReadWholeFile(path, content);  // a missing file reads as one without the section
+    } catch (const Fault& e) {
+      // A file that exists but cannot be read is never replaced: its other
+      // sections would be lost.
+      ReportIniError(e.text(), IniStep::Reading);
+      ApplyDefaults();
+      break;
+    }
+    IniText ini = SplitIniLines(content);
+    size_t start = 0;
+    while (start < ini.lines.size() && ini.lines[start].text != kSectionLine) ++start;
+    if (start == ini.lines.size()) {
+      if (!rewritten) {
+        rewritten = true;
+        if (ReplaceIni(WithDefaultSettings(content))) continue;
+      }
+      ApplyDefaults();
+      break;
+    }
+    std::vector<std::string> section;
+    for (size_t i = start + 1; i < ini.lines.size() && !IsSectionStart(ini.lines[i].text); ++i)
+      section.push_back(std::move(ini.lines[i].text));
+    SectionResult r = ApplySection(section);
+    if (r == SectionResult::Cancelled) {
+      ShutDown();
+      return;
+    }
+    if (r == SectionResult::ReplaceVersion) {
+      if (!rewritten) {
+        rewritten = true;
+        if (ReplaceIni(WithDefaultSettings(WithoutSettingsSection(content)))) continue;
+      }
+      ApplyDefaults();
+    }
+    break;
+  }
+  PMdi().CommandsChanged();
+}
