@@ -1,6 +1,7 @@
 // The state of the main window's commands (menus and tool bar) that the
 // logic reads and writes; the main window mirrors it on CommandsChanged().
 #pragma once
+#include <string>
 
 struct CommandState {
   bool windowCommands = false;  // the window-dependent commands are enabled
@@ -16,6 +17,10 @@ struct CommandState {
   bool toolBar = true;
   bool active = false;
   bool captionHold = false;
+  bool autoRedraw = false;        // hidden Display item Auto Redraw (checked)
+  bool autoRedrawEnabled = true;  // Auto Redraw enabled (follows the zoom mode)
+  bool setMarker = false;         // Action menu Set Marker (reference marker set)
+  std::string mainTag;            // the main window's Tag: slot whose load set the comment
 };
 
 extern CommandState Commands;
