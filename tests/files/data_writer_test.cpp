@@ -15,6 +15,7 @@
 #include "core/fault.h"
 #include "core/numbers.h"
 #include "core/window_data.h"
+#include "files/data_reader.h"
 #include "support/fixture.h"
 
 namespace {
@@ -281,3 +282,103 @@ TEST(SingleTextFastPath, GivesTheSameTextAsSingleText) {
     ASSERT_EQ(std::string(buf, AppendSingleText(buf, u)), SingleText(u)) << u;
   }
 }
+
+// Windows of every plot type, connection, view area, log setting, symbol,
+// line type and drawing colour go out and come back through the reader.
+class WriterRoundTrip : public DataWriter, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WriterRoundTrip, WhatIsWrittenComesBack) {
+  const bool binary = std::string(GetParam()) == "Vantorel-Binary";
+  const int32_t drawing[] = {16777215, 8421504, 0, 16711680, 4210816, 32768,
+                             16711935, 255, 33023, 65535, 16776960};
+  struct Look {
+    int slot, plotType, connType, viewArea;
+    bool xLog, yLog;
+  } looks[] = {
+      {1, 1, 1, 1, true, false},
+      {2, 2, 2, 2, false, true},
+      {4, 3, 3, 3, false, false},  // slot 3 stays free
+      {5, 1, 2, 4, true, true},
+  };
+  std::mt19937 rng(11);
+  int symbol = 0;
+  for (const Look& l : looks) {
+    MakeWindow(l.slot, 40, 6);
+    PlotWindow& w = WindowTable[l.slot];
+    w.dataSetName = "Run " + std::to_string(l.slot) + " Volts";
+    w.plotType = static_cast<uint8_t>(l.plotType);
+    w.connType = static_cast<uint8_t>(l.connType);
+    w.viewArea = static_cast<int16_t>(l.viewArea);
+    w.xLog = ToFlag(l.xLog);
+    w.yLog = ToFlag(l.yLog);
+    w.signalNames[0] = "Time";
+    w.signalUnits[0] = "s";
+    for (int k = 1; k <= 6; ++k, ++symbol) {
+      w.signalNames[static_cast<size_t>(k)] = "Probe " + std::to_string(10 * l.slot + k);
+      w.signalUnits[static_cast<size_t>(k)] = k % 2 ? "mV" : "Amp s";
+      w.symbols[static_cast<size_t>(k)] = {static_cast<uint8_t>(symbol % 6), static_cast<uint8_t>(symbol % 9),
+                                           drawing[symbol % 11]};
+    }
+    WindowForms[l.slot].txtX1 = "1";
+    WindowForms[l.slot].txtX2 = " 1000";
+    WindowForms[l.slot].txtY1 = "-.5";
+    WindowForms[l.slot].txtY2 = " 2.5E+07";
+    if (binary)  // any single comes back exactly from a binary block
+      for (float& v : SlotSamples[l.slot].data) v = std::bit_cast<float>(static_cast<uint32_t>(rng() & 0xBF7FFFFF));
+  }
+  const auto written = WindowTable;
+  const auto samples = SlotSamples;
+  std::string path = Path("round.dat");
+  WriteDataFile(path, GetParam(), Only({1, 2, 3, 4, 5}));
+
+  for (int n = 1; n <= kMaxSlots; ++n) {
+    WindowTable[n] = PlotWindow{};
+    SlotSamples[n] = SampleMatrix{};
+  }
+  AppState.comment.clear();
+  LoadRequest.path = path;
+  LoadRequest.fileType = "Vantorel";
+  AppState.firstLoadWindow = 1;
+  ReadDataFile();
+  ASSERT_TRUE(platform->boxes.empty()) << platform->boxes.front().text;
+  ASSERT_EQ(AppState.loadWindowCount, 4);
+  EXPECT_EQ(AppState.comment, "Bench run");
+
+  int slot = 0;
+  for (const Look& l : looks) {
+    ++slot;  // the data sets come back in consecutive slots
+    const PlotWindow& want = written[l.slot];
+    const PlotWindow& got = WindowTable[slot];
+    SCOPED_TRACE("window " + std::to_string(l.slot));
+    EXPECT_EQ(got.dataSetName, want.dataSetName);
+    EXPECT_EQ(got.plotType, want.plotType);
+    EXPECT_EQ(got.connType, want.connType);
+    EXPECT_EQ(got.viewArea, want.viewArea);
+    EXPECT_EQ(got.xLog, want.xLog);
+    EXPECT_EQ(got.yLog, want.yLog);
+    EXPECT_EQ(got.xMin, 1.0f);
+    EXPECT_EQ(got.xMax, 1000.0f);
+    EXPECT_EQ(got.yMin, -0.5f);
+    EXPECT_EQ(got.yMax, 2.5e7f);
+    EXPECT_EQ(got.numSamples, 40);
+    ASSERT_EQ(got.numSignals, 6);
+    for (int k = 0; k <= 6; ++k) {
+      EXPECT_EQ(got.signalNames[static_cast<size_t>(k)], want.signalNames[static_cast<size_t>(k)]);
+      EXPECT_EQ(got.signalUnits[static_cast<size_t>(k)], want.signalUnits[static_cast<size_t>(k)]);
+      if (k == 0) continue;
+      EXPECT_EQ(got.symbols[static_cast<size_t>(k)].pointType, want.symbols[static_cast<size_t>(k)].pointType);
+      EXPECT_EQ(got.symbols[static_cast<size_t>(k)].lineType, want.symbols[static_cast<size_t>(k)].lineType);
+      EXPECT_EQ(got.symbols[static_cast<size_t>(k)].color, want.symbols[static_cast<size_t>(k)].color);
+    }
+    const SampleMatrix& a = samples[l.slot];
+    const SampleMatrix& b = SlotSamples[slot];
+    for (int k = 0; k <= 6; ++k)
+      for (int j = 1; j <= 40; ++j)
+        if (binary)
+          ASSERT_EQ(std::bit_cast<uint32_t>(b.at(j, k)), std::bit_cast<uint32_t>(a.at(j, k))) << j << "," << k;
+        else
+          ASSERT_EQ(b.at(j, k), a.at(j, k)) << j << "," << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, WriterRoundTrip, ::testing::Values("Vantorel-ASCII", "Vantorel-Binary"));
