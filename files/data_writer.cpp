@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/fault.h"
 #include "core/globals.h"
 #include "core/numbers.h"
 #include "core/status.h"
@@ -51,7 +52,14 @@ std::string HeaderLines(int slot, bool ascii, int rows, int columns) {
   const PlotWindow& w = WindowTable[slot];
   const WindowControls& f = WindowForms[slot];
   std::string h;
-  auto line = [&h](const std::string& text) {
+  auto line = [&h, slot](const std::string& text) {
+    // The reader refuses a header with other characters, and with it the
+    // rest of the file: such a file is not written at all.
+    for (unsigned char c : text)
+      if (c >= 128)
+        throw Fault(FaultCode::InvalidCall,
+                    "Window #" + std::to_string(slot) + ": the line " + text.substr(0, text.find('=') + 1) +
+                        " holds characters other than ASCII, which a data file header cannot carry");
     h += text;
     h += kLineEnd;
   };

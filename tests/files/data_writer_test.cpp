@@ -214,6 +214,21 @@ TEST_F(DataWriter, RefusedTargetsLeaveTheFormerFileWhole) {
   EXPECT_TRUE(std::filesystem::is_directory(TempDir() / "folder"));
 }
 
+TEST_F(DataWriter, TextsTheReaderWouldRefuseAreNotWritten) {
+  MakeWindow(3, 3, 1);
+  WindowTable[3].signalUnits[1] = "\xC2\xB5V";  // µV in UTF-8
+  std::string path = Path("micro.dat");
+  WriteText(path, "old");
+  try {
+    WriteDataFile(path, "Vantorel-ASCII", Only({3}));
+    ADD_FAILURE() << "written";
+  } catch (const Fault& f) {
+    EXPECT_EQ(f.text(),
+              "Window #3: the line Units= holds characters other than ASCII, which a data file header cannot carry");
+  }
+  EXPECT_EQ(ReadAll(path), "old");
+}
+
 // A file size limit makes the write fail half-way as a full disk does.
 TEST_F(DataWriter, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
   MakeWindow(1, 20000, 6);
