@@ -464,6 +464,8 @@ bool ApplyStorageMode(Entry& e) {
 }
 
 // Every keyword, in the order of the tests. Every test that matches acts.
+// Entries whose numbers go into fixed-size fields carry a step text, so that
+// a value that does not fit is reported with the line it came from.
 const Keyword kKeywords[] = {
     {{"dataset", nullptr}, nullptr, Form::Multi, Quiet::All, "Reading DATASET line", ApplyDataSet},
     {{"map", nullptr}, nullptr, Form::Multi, Quiet::Native, "Reading MAP_WIN line", ApplyMap},
@@ -484,10 +486,10 @@ const Keyword kKeywords[] = {
     {{"version", "data_type"}, nullptr, Form::None, Quiet::Dadisp, nullptr, NoEffect},
     {{"vert_unit", nullptr}, nullptr, Form::Simple, Quiet::All, "Reading VERT_UNIT line", ApplyVertUnit},
     {{"horz_unit", nullptr}, nullptr, Form::Simple, Quiet::All, "Reading HORZ_UNIT line", ApplyHorzUnit},
-    {{"interval", "sample_rate"}, nullptr, Form::Simple, Quiet::All, nullptr, ApplyInterval},
+    {{"interval", "sample_rate"}, nullptr, Form::Simple, Quiet::All, "Reading INTERVAL line", ApplyInterval},
     {{"file_type", nullptr}, nullptr, Form::Simple, Quiet::All, nullptr, ApplyFileType},
-    {{"num_sig", nullptr}, nullptr, Form::Simple, Quiet::All, nullptr, ApplyNumSig},
-    {{"num_samp", nullptr}, nullptr, Form::Simple, Quiet::All, nullptr, ApplyNumSamp},
+    {{"num_sig", nullptr}, nullptr, Form::Simple, Quiet::All, "Reading NUM_SIG line", ApplyNumSig},
+    {{"num_samp", nullptr}, nullptr, Form::Simple, Quiet::All, "Reading NUM_SAMP line", ApplyNumSamp},
     {{"exit", nullptr}, nullptr, Form::None, Quiet::Native, nullptr, ApplyExit},
     {{"active", nullptr}, nullptr, Form::None, Quiet::Native, nullptr, ApplyActive},
     {{"redraw", nullptr}, nullptr, Form::None, Quiet::Native, nullptr, ApplyRedraw},
@@ -496,7 +498,7 @@ const Keyword kKeywords[] = {
     {{"save", nullptr}, nullptr, Form::None, Quiet::Native, nullptr, ApplySave},
     {{"restore", nullptr}, nullptr, Form::None, Quiet::Native, nullptr, ApplyRestore},
     {{"reset", nullptr}, nullptr, Form::None, Quiet::Native, nullptr, ApplyReset},
-    {{"marker", nullptr}, nullptr, Form::Simple, Quiet::Native, nullptr, ApplyMarker},
+    {{"marker", nullptr}, nullptr, Form::Simple, Quiet::Native, "Reading MARKER line", ApplyMarker},
     {{"zoom", nullptr}, nullptr, Form::Simple, Quiet::Native, nullptr, ApplyZoom},
     {{"auto", nullptr}, nullptr, Form::None, Quiet::Native, nullptr, NoEffect},
     {{"storage_mode", nullptr}, nullptr, Form::Simple, Quiet::Dadisp, nullptr, ApplyStorageMode},
@@ -580,7 +582,7 @@ void SplitWindowEntries(std::string line, EntryTable& table, int& entryCount, in
     line += ';';  // every entry ends with ";"
   }
   int p = KeywordSeparator(line);
-  std::string_view rest = p == 0 ? std::string_view() : std::string_view(line).substr(static_cast<size_t>(p));
+  std::string_view rest = std::string_view(line).substr(std::min(static_cast<size_t>(p), line.size()));
   std::vector<std::string_view> fields;
   int entries = 0;
   while (!rest.empty()) {
