@@ -367,10 +367,7 @@ bool ReadDataSet(ReadState& st) {
   ResetLoadRequest();
   // Every data set's first window starts from the template, unless a
   // multi-window entry of this load prepared it already.
-  if (!WindowTable[first].prepared) {
-    InitWindowRecord(0, first);
-    WindowTable[first].prepared = kTrue;
-  }
+  if (!WindowTable[first].prepared) PrepareLoadWindow(first);
   ScanHeader();
   // A header without data adds nothing; a single data line at the very end
   // still goes on, to say that one row is not enough.
@@ -590,8 +587,5 @@ void ReadNestedDataFile(const std::string& path) {
   AppState.loadWindowCount = windowCount;
   int first = parent->base + parent->done;
   AppState.firstLoadWindow = static_cast<uint8_t>(std::min(first, 255));
-  if (first >= 1 && first <= kMaxSlots && !WindowTable[first].prepared) {
-    InitWindowRecord(0, first);
-    WindowTable[first].prepared = kTrue;
-  }
+  if (first >= 1 && first <= kMaxSlots && !WindowTable[first].prepared) PrepareLoadWindow(first);
 }

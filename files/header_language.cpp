@@ -543,6 +543,13 @@ void AskAboutLine(const std::string& line, const std::string& lower) {
 
 }  // namespace
 
+void PrepareLoadWindow(int slot) {
+  InitWindowRecord(0, slot);
+  PlotWindow& w = WindowTable[slot];
+  for (int k = 1; k <= kMaxSignals; ++k) w.signalUnits[static_cast<size_t>(k)].clear();
+  w.prepared = kTrue;
+}
+
 int KeywordSeparator(std::string_view line) {
   if (line.find('=') == std::string_view::npos) {
     size_t start = line.find_first_not_of(' ');
@@ -616,10 +623,7 @@ void SplitWindowEntries(std::string line, EntryTable& table, int& entryCount, in
   for (int k = 1; k <= entries; ++k) EntrySlot(k);  // every slot must exist
   for (int k = 1; k <= entries; ++k) {
     int w = EntrySlot(k);
-    if (!WindowTable[w].prepared) {
-      InitWindowRecord(0, w);
-      WindowTable[w].prepared = kTrue;
-    }
+    if (!WindowTable[w].prepared) PrepareLoadWindow(w);
   }
 }
 
