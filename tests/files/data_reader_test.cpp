@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "core/load_pipeline.h"
 #include "core/status.h"
 #include "files/data_reader.h"
 #include "files/header_language.h"
@@ -129,6 +130,12 @@ TEST_F(ReaderTest, HeaderEnds) {
     EXPECT_EQ(WindowTable[1].signalNames[2], "Temp, inner");
     EXPECT_EQ(WindowTable[1].numSamples, 2);
   }
+  // Names beyond X and 6 signals have no signal to go to.
+  ResetGlobals();
+  ExpectBox();  // the 6-signal limit
+  Load("\"x\",\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h\"\n0,1,2,3,4,5,6,7,8\n1,1,2,3,4,5,6,7,8\n");
+  EXPECT_EQ(WindowTable[1].signalNames[6], "f");
+  EXPECT_EQ(WindowTable[1].numSignals, 6);
   // A names line holding a 0 is still a names line.
   ResetGlobals();
   Load("\"Ch0\",\"Ch10\"\n0,1\n1,2\n");
@@ -166,6 +173,31 @@ TEST_F(ReaderTest, TwoDataSetsFillConsecutiveSlots) {
   EXPECT_EQ(WindowTable[4].dataSetName, "B");
 }
 
+TEST_F(ReaderTest, MapEntriesWithoutColumnsTakeThemAll) {
+  Load("map=;2\nData\n0,1,2\n1,3,4\n");
+  EXPECT_EQ(AppState.loadWindowCount, 2);
+  EXPECT_EQ(WindowTable[1].numSignals, 2);
+  EXPECT_EQ(Column(1, 2), (Floats{2, 4}));
+  EXPECT_EQ(WindowTable[2].numSignals, 1);
+  EXPECT_EQ(Column(2, 1), (Floats{2, 4}));
+  ResetGlobals();
+  Load("map=\nData\n0,1,2\n1,3,4\n");
+  EXPECT_EQ(AppState.loadWindowCount, 1);
+  EXPECT_EQ(WindowTable[1].numSignals, 2);
+}
+
+TEST_F(ReaderTest, DataSetsBeyondSlot12AreNotLoaded) {
+  LoadRequest.fileType = "Vantorel";
+  LoadRequest.path = Write("three.dat", "Data\n0,1\n1,2\n\nData\n0,3\n1,4\n\nData\n0,5\n1,6\n");
+  AppState.firstLoadWindow = 11;
+  ExpectBox();
+  RunLoadPipeline("loadfile");
+  EXPECT_EQ(LastBox(), kTooManyWindowsText);
+  EXPECT_EQ(platform->plotWindows.size(), 2u);
+  EXPECT_EQ(SlotSamples[12].at(2, 1), 4.0f);
+  EXPECT_EQ(AppState.busyCode, kBusyIdle);
+}
+
 TEST_F(ReaderTest, ASlotNeverInheritsFromTheWindowThatHadItBefore) {
   WindowTable[0].plotType = 2;
   PlotWindow& old = WindowTable[2];
@@ -194,8 +226,6 @@ TEST_F(ReaderTest, UnusedEntriesOfAMultiWindowLineLeaveNoSlotInUse) {
 
 TEST_F(ReaderTest, BinaryBlocks) {
   const std::string header = "file_type=binary\r\nnum_sig=2\r\nnum_samp=4\r\ninterval=1, 0\r\nData\r\n";
-  // The first single's low byte is a line feed: it must not be taken as
-  // part of the marker's line end after an LF-only marker either.
   Floats values = {1, 10, 2, 20, 3, 30, 4, 40};
   Load(header + Singles(values) + "\r\n");
   EXPECT_EQ(AppState.loadWindowCount, 1);
@@ -204,12 +234,16 @@ TEST_F(ReaderTest, BinaryBlocks) {
   EXPECT_EQ(Column(1, 1), (Floats{1, 2, 3, 4}));
   EXPECT_EQ(Column(1, 2), (Floats{10, 20, 30, 40}));
 
-  // X in the block, LF line ends, a second data set after it.
+  // X in the block, LF line ends, a second data set after it. The block
+  // starts right after the LF, even when its first byte is a CR.
   ResetGlobals();
-  Load("File_Type=Float\nNum_Signals= 1\nNum_Samples= 2\nData\n" + Singles({0.5f, 7, 1.5f, 8}) +
+  uint32_t crBits = 0x3F80000D;
+  float crFirst;
+  std::memcpy(&crFirst, &crBits, 4);
+  Load("File_Type=Float\nNum_Signals= 1\nNum_Samples= 2\nData\n" + Singles({crFirst, 7, 1.5f, 8}) +
        "\r\nDataSet=Next,\nData\n0,1\n1,2\n");
   EXPECT_EQ(AppState.loadWindowCount, 2);
-  EXPECT_EQ(Column(1, 0), (Floats{0.5f, 1.5f}));
+  EXPECT_EQ(Column(1, 0), (Floats{crFirst, 1.5f}));
   EXPECT_EQ(Column(1, 1), (Floats{7, 8}));
   EXPECT_EQ(WindowTable[2].dataSetName, "Next");
 
