@@ -213,6 +213,9 @@ bool ApplySetY(Entry& e) {
 }
 
 bool ApplyDisplay(Entry& e) {
+  // While the main window is sized its resize handlers must not redraw;
+  // afterwards the interlock goes back to what it was (a running load).
+  const int16_t busy = AppState.busyCode;
   if (Contains(e.lower, "max")) {
     PMdi().PlaceMainWindow(MainPlacement::Maximized, 0, 0, 0, 0);
   } else if (Contains(e.lower, "icon")) {
@@ -220,7 +223,7 @@ bool ApplyDisplay(Entry& e) {
   } else if (Contains(e.lower, "min")) {
     AppState.busyCode = kBusySizing;
     PMdi().PlaceMainWindow(MainPlacement::Smallest, 0, 0, 0, 0);
-    AppState.busyCode = kBusyIdle;
+    AppState.busyCode = busy;
   } else {
     int left = ToLong(Number(e.Value(1)));
     int top = ToLong(Number(e.Value(2)));
@@ -229,7 +232,7 @@ bool ApplyDisplay(Entry& e) {
     AppState.busyCode = kBusySizing;
     PMdi().PlaceMainWindow(MainPlacement::Bounds, left, top, width > 0 ? width : 0,
                            height > 0 ? height : 0);
-    AppState.busyCode = kBusyIdle;
+    AppState.busyCode = busy;
   }
   return true;
 }

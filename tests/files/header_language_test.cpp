@@ -232,6 +232,10 @@ TEST_F(HeaderTest, EntriesWithoutData) {
     EXPECT_EQ(platform->mdiLog[0], p.logged);
     EXPECT_EQ(AppState.busyCode, 0);
   }
+  Fresh();
+  AppState.busyCode = kBusyLoading;
+  ApplyHeaderLine("display=min");
+  EXPECT_EQ(AppState.busyCode, kBusyLoading);  // a running load keeps its interlock
 
   Fresh();
   ApplyHeaderLine("save");
