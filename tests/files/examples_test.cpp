@@ -1,4 +1,5 @@
 // Every example in examples/ loads without a question or a message.
+#include <filesystem>
 #include <string>
 
 #include "core/globals.h"
@@ -9,7 +10,11 @@
 namespace {
 class ExamplesTest : public VtTest {
  protected:
-  static std::string Example(const std::string& name) { return DataPath("../../examples/" + name); }
+  // examples/ beside tests/, found from this source file so that the test
+  // does not depend on its working folder.
+  static std::string Example(const std::string& name) {
+    return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "examples" / name).string();
+  }
   void Load(const std::string& name, const char* type) {
     LoadRequest.fileType = type;
     LoadRequest.path = Example(name);
