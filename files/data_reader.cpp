@@ -39,12 +39,21 @@ class DataFile {
     // Only regular files: a folder, a pipe or a device is no data file and
     // could block the read forever.
     if (!fs::is_regular_file(st)) throw Fault(FaultCode::PathFileAccess);
+    // The bytes the file holds when opened, no more: a file that reports
+    // no size (as kernel files do) is read as empty and never waited on.
+    uintmax_t size = fs::file_size(path, ec);
+    if (ec) throw Fault(FaultCode::PathFileAccess);
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) throw Fault(FaultCode::PermissionDenied);
     std::string bytes;
-    char buffer[1 << 16];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+    bytes.resize(static_cast<size_t>(size));
+    size_t got = 0;
+    while (got < bytes.size()) {
+      size_t n = std::fread(bytes.data() + got, 1, bytes.size() - got, f);
+      if (n == 0) break;
+      got += n;
+    }
+    bytes.resize(got);
     bool failed = std::ferror(f) != 0;
     std::fclose(f);
     if (failed) throw Fault(FaultCode::DeviceIo);
@@ -367,10 +376,7 @@ bool ReadDataSet(ReadState& st) {
   ResetLoadRequest();
   // Every data set's first window starts from the template, unless a
   // multi-window entry of this load prepared it already.
-  if (!WindowTable[first].prepared) {
-    InitWindowRecord(0, first);
-    WindowTable[first].prepared = kTrue;
-  }
+  if (!WindowTable[first].prepared) PrepareLoadWindow(first);
   ScanHeader();
   // A header without data adds nothing; a single data line at the very end
   // still goes on, to say that one row is not enough.
@@ -590,8 +596,5 @@ void ReadNestedDataFile(const std::string& path) {
   AppState.loadWindowCount = windowCount;
   int first = parent->base + parent->done;
   AppState.firstLoadWindow = static_cast<uint8_t>(std::min(first, 255));
-  if (first >= 1 && first <= kMaxSlots && !WindowTable[first].prepared) {
-    InitWindowRecord(0, first);
-    WindowTable[first].prepared = kTrue;
-  }
+  if (first >= 1 && first <= kMaxSlots && !WindowTable[first].prepared) PrepareLoadWindow(first);
 }

@@ -213,6 +213,9 @@ bool ApplySetY(Entry& e) {
 }
 
 bool ApplyDisplay(Entry& e) {
+  // While the main window is sized its resize handlers must not redraw;
+  // afterwards the interlock goes back to what it was (a running load).
+  const int16_t busy = AppState.busyCode;
   if (Contains(e.lower, "max")) {
     PMdi().PlaceMainWindow(MainPlacement::Maximized, 0, 0, 0, 0);
   } else if (Contains(e.lower, "icon")) {
@@ -220,7 +223,7 @@ bool ApplyDisplay(Entry& e) {
   } else if (Contains(e.lower, "min")) {
     AppState.busyCode = kBusySizing;
     PMdi().PlaceMainWindow(MainPlacement::Smallest, 0, 0, 0, 0);
-    AppState.busyCode = kBusyIdle;
+    AppState.busyCode = busy;
   } else {
     int left = ToLong(Number(e.Value(1)));
     int top = ToLong(Number(e.Value(2)));
@@ -229,7 +232,7 @@ bool ApplyDisplay(Entry& e) {
     AppState.busyCode = kBusySizing;
     PMdi().PlaceMainWindow(MainPlacement::Bounds, left, top, width > 0 ? width : 0,
                            height > 0 ? height : 0);
-    AppState.busyCode = kBusyIdle;
+    AppState.busyCode = busy;
   }
   return true;
 }
@@ -464,6 +467,8 @@ bool ApplyStorageMode(Entry& e) {
 }
 
 // Every keyword, in the order of the tests. Every test that matches acts.
+// Entries whose numbers go into fixed-size fields carry a step text, so that
+// a value that does not fit is reported with the line it came from.
 const Keyword kKeywords[] = {
     {{"dataset", nullptr}, nullptr, Form::Multi, Quiet::All, "Reading DATASET line", ApplyDataSet},
     {{"map", nullptr}, nullptr, Form::Multi, Quiet::Native, "Reading MAP_WIN line", ApplyMap},
@@ -484,10 +489,10 @@ const Keyword kKeywords[] = {
     {{"version", "data_type"}, nullptr, Form::None, Quiet::Dadisp, nullptr, NoEffect},
     {{"vert_unit", nullptr}, nullptr, Form::Simple, Quiet::All, "Reading VERT_UNIT line", ApplyVertUnit},
     {{"horz_unit", nullptr}, nullptr, Form::Simple, Quiet::All, "Reading HORZ_UNIT line", ApplyHorzUnit},
-    {{"interval", "sample_rate"}, nullptr, Form::Simple, Quiet::All, nullptr, ApplyInterval},
+    {{"interval", "sample_rate"}, nullptr, Form::Simple, Quiet::All, "Reading INTERVAL line", ApplyInterval},
     {{"file_type", nullptr}, nullptr, Form::Simple, Quiet::All, nullptr, ApplyFileType},
-    {{"num_sig", nullptr}, nullptr, Form::Simple, Quiet::All, nullptr, ApplyNumSig},
-    {{"num_samp", nullptr}, nullptr, Form::Simple, Quiet::All, nullptr, ApplyNumSamp},
+    {{"num_sig", nullptr}, nullptr, Form::Simple, Quiet::All, "Reading NUM_SIG line", ApplyNumSig},
+    {{"num_samp", nullptr}, nullptr, Form::Simple, Quiet::All, "Reading NUM_SAMP line", ApplyNumSamp},
     {{"exit", nullptr}, nullptr, Form::None, Quiet::Native, nullptr, ApplyExit},
     {{"active", nullptr}, nullptr, Form::None, Quiet::Native, nullptr, ApplyActive},
     {{"redraw", nullptr}, nullptr, Form::None, Quiet::Native, nullptr, ApplyRedraw},
@@ -496,7 +501,7 @@ const Keyword kKeywords[] = {
     {{"save", nullptr}, nullptr, Form::None, Quiet::Native, nullptr, ApplySave},
     {{"restore", nullptr}, nullptr, Form::None, Quiet::Native, nullptr, ApplyRestore},
     {{"reset", nullptr}, nullptr, Form::None, Quiet::Native, nullptr, ApplyReset},
-    {{"marker", nullptr}, nullptr, Form::Simple, Quiet::Native, nullptr, ApplyMarker},
+    {{"marker", nullptr}, nullptr, Form::Simple, Quiet::Native, "Reading MARKER line", ApplyMarker},
     {{"zoom", nullptr}, nullptr, Form::Simple, Quiet::Native, nullptr, ApplyZoom},
     {{"auto", nullptr}, nullptr, Form::None, Quiet::Native, nullptr, NoEffect},
     {{"storage_mode", nullptr}, nullptr, Form::Simple, Quiet::Dadisp, nullptr, ApplyStorageMode},
@@ -541,6 +546,13 @@ void AskAboutLine(const std::string& line, const std::string& lower) {
 
 }  // namespace
 
+void PrepareLoadWindow(int slot) {
+  InitWindowRecord(0, slot);
+  PlotWindow& w = WindowTable[slot];
+  for (int k = 1; k <= kMaxSignals; ++k) w.signalUnits[static_cast<size_t>(k)].clear();
+  w.prepared = kTrue;
+}
+
 int KeywordSeparator(std::string_view line) {
   if (line.find('=') == std::string_view::npos) {
     size_t start = line.find_first_not_of(' ');
@@ -580,7 +592,7 @@ void SplitWindowEntries(std::string line, EntryTable& table, int& entryCount, in
     line += ';';  // every entry ends with ";"
   }
   int p = KeywordSeparator(line);
-  std::string_view rest = p == 0 ? std::string_view() : std::string_view(line).substr(static_cast<size_t>(p));
+  std::string_view rest = std::string_view(line).substr(std::min(static_cast<size_t>(p), line.size()));
   std::vector<std::string_view> fields;
   int entries = 0;
   while (!rest.empty()) {
@@ -614,10 +626,7 @@ void SplitWindowEntries(std::string line, EntryTable& table, int& entryCount, in
   for (int k = 1; k <= entries; ++k) EntrySlot(k);  // every slot must exist
   for (int k = 1; k <= entries; ++k) {
     int w = EntrySlot(k);
-    if (!WindowTable[w].prepared) {
-      InitWindowRecord(0, w);
-      WindowTable[w].prepared = kTrue;
-    }
+    if (!WindowTable[w].prepared) PrepareLoadWindow(w);
   }
 }
 

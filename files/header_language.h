@@ -40,6 +40,11 @@ struct EntryTable {
 // an entry of more than 9 values or a slot beyond 12 raises a Fault.
 void SplitWindowEntries(std::string line, EntryTable& table, int& entryCount, int& valueCount);
 
+// Prepares a slot for a window of the running load: the template's
+// settings (InitWindowRecord from slot 0) and no units of the window that
+// used the slot before. Marks the slot prepared.
+void PrepareLoadWindow(int slot);
+
 // The tokens of a header line: token 0 the keyword, then its values. The
 // keyword ends at the first "=", or, in a line without "=", at the first
 // blank when that comes before any ";", "," or tab ("CHAN_NAME a,b,c" has
