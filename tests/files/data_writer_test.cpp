@@ -270,6 +270,12 @@ TEST_F(DataWriter, ReplacingKeepsPermissionsAndSymbolicLinks) {
   struct stat st {};
   stat(real.c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
+  // A bare name is a file of the current folder.
+  auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(TempDir());
+  WriteDataFile("bare.dat", "Vantorel-ASCII", Only({1}));
+  std::filesystem::current_path(cwd);
+  EXPECT_TRUE(std::filesystem::is_regular_file(TempDir() / "bare.dat"));
 }
 
 TEST_F(DataWriter, ProgressIsShownAtMostEvery300Ms) {
