@@ -25,6 +25,8 @@ struct CommandState {
   std::string viewModeTag = "View Mode (off)";
   // The main window's Tag: the slot whose data set comment set the caption.
   int commentSlot = 0;
+  bool autoRedrawEnabled = true;  // Auto Redraw enabled (follows the zoom mode)
+  bool setMarker = false;         // Action menu Set Marker (reference marker set)
 };
 
 extern CommandState Commands;

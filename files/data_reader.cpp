@@ -1,4 +1,600 @@
 #include "files/data_reader.h"
 
-// Filled in by the reader work.
-void ReadDataFile() {}
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "core/fault.h"
+#include "core/globals.h"
+#include "core/load_pipeline.h"
+#include "core/numbers.h"
+#include "core/status.h"
+#include "core/window_data.h"
+#include "files/field_number.h"
+#include "files/header_language.h"
+#include "files/value_split.h"
+#include "platform/platform.h"
+
+const char* const kLoadStoppedText = "Load stopped";
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A data file held in memory while it is read: lines end at CR, CR LF or
+// LF alone; a binary block is read as little-endian singles.
+class DataFile {
+ public:
+  void Open(const std::string& path) {
+    Close();
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::file_status st = fs::status(path, ec);
+    if (path.empty() || !fs::exists(st)) throw Fault(FaultCode::FileNotFound);
+    // Only regular files: a folder, a pipe or a device is no data file and
+    // could block the read forever.
+    if (!fs::is_regular_file(st)) throw Fault(FaultCode::PathFileAccess);
+    // The bytes the file holds when opened, no more: a file that reports
+    // no size (as kernel files do) is read as empty and never waited on.
+    uintmax_t size = fs::file_size(path, ec);
+    if (ec) throw Fault(FaultCode::PathFileAccess);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) throw Fault(FaultCode::PermissionDenied);
+    std::string bytes;
+    bytes.resize(static_cast<size_t>(size));
+    size_t got = 0;
+    while (got < bytes.size()) {
+      size_t n = std::fread(bytes.data() + got, 1, bytes.size() - got, f);
+      if (n == 0) break;
+      got += n;
+    }
+    bytes.resize(got);
+    bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) throw Fault(FaultCode::DeviceIo);
+    bytes_ = std::move(bytes);
+    pos_ = 0;
+    // Spreadsheet programs may start a UTF-8 text with a byte order mark.
+    if (bytes_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos_ = 3;
+    nextCr_ = Find('\r', pos_);
+    nextLf_ = Find('\n', pos_);
+    open_ = true;
+  }
+
+  void Close() {
+    open_ = false;
+    bytes_.clear();
+    bytes_.shrink_to_fit();
+    pos_ = 0;
+  }
+
+  bool IsOpen() const { return open_; }
+  size_t Length() const { return bytes_.size(); }
+
+  // Ended when nothing remains, or a single byte that cannot be a line of
+  // data (a stray line end or end-of-file mark); a last line of one digit
+  // without its line end is still read.
+  bool Ended() const {
+    if (!open_) return true;
+    size_t rest = bytes_.size() - pos_;
+    return rest == 0 || (rest == 1 && !IsDigit(bytes_[pos_]));
+  }
+
+  // The next line without its line end. Reading past the end is a fault.
+  std::string_view NextLine() {
+    if (!open_) throw Fault(FaultCode::BadFileName);
+    if (pos_ >= bytes_.size()) throw Fault(FaultCode::InputPastEnd);
+    if (nextCr_ < pos_) nextCr_ = Find('\r', pos_);
+    if (nextLf_ < pos_) nextLf_ = Find('\n', pos_);
+    size_t end = std::min(nextCr_, nextLf_);
+    std::string_view line;
+    if (end == std::string::npos) {
+      line = std::string_view(bytes_).substr(pos_);
+      pos_ = bytes_.size();
+    } else {
+      line = std::string_view(bytes_).substr(pos_, end - pos_);
+      pos_ = end + 1;
+      if (bytes_[end] == '\r' && pos_ < bytes_.size() && bytes_[pos_] == '\n') ++pos_;
+    }
+    return line;
+  }
+
+  // The next 4-byte little-endian single; false (and nothing read) when
+  // fewer than 4 bytes remain.
+  bool ReadSingle(float& v) {
+    if (!open_) throw Fault(FaultCode::BadFileName);
+    if (bytes_.size() - pos_ < 4) {
+      pos_ = bytes_.size();
+      return false;
+    }
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes_.data() + pos_);
+    uint32_t bits = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+                    static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+    std::memcpy(&v, &bits, 4);
+    pos_ += 4;
+    return true;
+  }
+
+ private:
+  size_t Find(char c, size_t from) const {
+    if (from >= bytes_.size()) return std::string::npos;
+    const void* hit = std::memchr(bytes_.data() + from, c, bytes_.size() - from);
+    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - bytes_.data()) : std::string::npos;
+  }
+
+  std::string bytes_;
+  size_t pos_ = 0;
+  size_t nextCr_ = std::string::npos;  // next CR at or after pos_ (or stale: below pos_)
+  size_t nextLf_ = std::string::npos;
+  bool open_ = false;
+};
+
+// One running read. Reads nest when a header opens another file.
+struct ReadState {
+  DataFile file;
+  int base = 0;         // slot of the first window of this read
+  int done = 0;         // windows committed by this read so far
+  int fileColumns = 0;  // Y columns of a row in the file (before the 6-signal limit)
+};
+
+std::vector<ReadState*> g_reads;   // the running reads, innermost last
+int g_openedByEntries = 0;         // files opened by "open_file" in this load
+bool g_nestingReported = false;
+
+class ReadScope {
+ public:
+  explicit ReadScope(ReadState* s) { g_reads.push_back(s); }
+  ~ReadScope() { g_reads.pop_back(); }
+  ReadScope(const ReadScope&) = delete;
+  ReadScope& operator=(const ReadScope&) = delete;
+};
+
+ReadState& Current() {
+  if (g_reads.empty() || !g_reads.back()->file.IsOpen()) throw Fault(FaultCode::BadFileName);
+  return *g_reads.back();
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+
+bool IsDataMarker(std::string_view lower) {
+  return StartsWith(lower, "data") && !Contains(lower, "dataset") && !Contains(lower, "data_type");
+}
+
+// The first token of a line together with the separator that ends it.
+std::string_view FirstTokenWithSeparator(std::string_view line) {
+  return line.substr(0, static_cast<size_t>(FindSeparator(line)));
+}
+
+// A numeric line starts data: its first token (with its separator) has a
+// non-zero number or holds a 0. A remark ("/...") never does.
+bool IsNumericLine(std::string_view line) {
+  if (line.empty() || line[0] == '/') return false;
+  std::string_view head = FirstTokenWithSeparator(line);
+  return Contains(head, "0") || LeadingNumber(head) != 0.0;
+}
+
+// The names of a line of quoted names. Each field runs to the next
+// separator outside quotes (";", else ",", else tab, else runs of blanks);
+// quoted text is kept whole, blanks around it are dropped, "" inside quotes
+// is one double quote.
+std::vector<std::string> QuotedNames(std::string_view line) {
+  bool inQuotes = false, semi = false, comma = false, tab = false;
+  for (char c : line) {
+    if (c == '"') inQuotes = !inQuotes;
+    else if (!inQuotes) semi |= c == ';', comma |= c == ',', tab |= c == '\t';
+  }
+  const char sep = semi ? ';' : comma ? ',' : tab ? '\t' : ' ';
+  std::vector<std::string> names;
+  std::string field;
+  size_t quotedFrom = std::string::npos, quotedTo = 0;
+  bool anyQuote = false;
+  auto finish = [&] {
+    if (sep == ' ' && field.empty() && !anyQuote) return;  // a run of blanks
+    size_t b = 0, e = field.size();
+    while (b < e && b < quotedFrom && (field[b] == ' ' || field[b] == '\t')) ++b;
+    while (e > b && e > quotedTo && (field[e - 1] == ' ' || field[e - 1] == '\t')) --e;
+    names.push_back(field.substr(b, e - b));
+    field.clear();
+    quotedFrom = std::string::npos;
+    quotedTo = 0;
+    anyQuote = false;
+  };
+  inQuotes = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (c == '"') {
+      if (inQuotes && i + 1 < line.size() && line[i + 1] == '"') {
+        field += '"';
+        quotedTo = field.size();
+        ++i;
+        continue;
+      }
+      inQuotes = !inQuotes;
+      anyQuote = true;
+      if (quotedFrom == std::string::npos) quotedFrom = field.size();
+      quotedTo = field.size();
+      continue;
+    }
+    if (!inQuotes && c == sep) {
+      finish();
+      continue;
+    }
+    field += c;
+    if (inQuotes) quotedTo = field.size();
+  }
+  if (!field.empty() || anyQuote) finish();
+  return names;
+}
+
+void ApplyQuotedNames(std::string_view line) {
+  int slot = AppState.firstLoadWindow;
+  if (slot < 1 || slot > kMaxSlots) return;
+  std::vector<std::string> names = QuotedNames(line);
+  // Names beyond the X signal and 6 Y signals have no signal to go to.
+  size_t n = std::min(names.size(), static_cast<size_t>(kMaxSignals + 1));
+  for (size_t t = 0; t < n; ++t) WindowTable[slot].signalNames[t] = names[t];
+}
+
+// Progress, and the abort check of Escape (which pending events deliver).
+void UpdateProgress(ReadState& st, long current, long expected) {
+  PUi().DoEvents();
+  ShowProgress(current, expected);
+  if (LoadAbortRequested) {
+    LoadAbortRequested = false;
+    st.file.Close();
+    StopLoad("User abort during load");
+  }
+}
+
+float Value(const std::vector<std::string_view>& fields, int index) {
+  return index < static_cast<int>(fields.size()) ? ToSingle(FieldNumber(fields[static_cast<size_t>(index)]))
+                                                 : 0.0f;
+}
+
+// The data of a set end at a row without a number: its number is 0 and it
+// holds no "0" anywhere. A row with a label field is judged without it.
+bool EndsData(std::string_view row, bool labelled) {
+  if (labelled) {
+    int p = FindSeparator(row);
+    row = p == 0 ? std::string_view() : row.substr(std::min(static_cast<size_t>(p), row.size()));
+  }
+  return !Contains(row, "0") && LeadingNumber(row) == 0.0;
+}
+
+void AskMissingColumn(int row) {
+  MsgAnswer a = PUi().MessageBox("Data error -Missing Column- found in row " + IntText(row) + " Presume 0 ?",
+                                 MsgIcon::Information, MsgButtons::OkCancel, "");
+  if (a == MsgAnswer::Cancel) StopLoad("User abort");
+}
+
+void ReportRowCountMismatch() {
+  PUi().MessageBox("Scanned row count did not match specified number of signals", MsgIcon::Information,
+                   MsgButtons::Ok, "");
+}
+
+int ReadAsciiRows(ReadState& st, long expected) {
+  const bool generated = LoadRequest.intervalGiven != 0;
+  const int skip = LoadRequest.scanState == 4 ? 1 : 0;
+  // A row should hold the file's own columns; columns beyond the 6 kept
+  // signals are dropped quietly (the limit was reported once).
+  const int wanted = st.fileColumns + (generated ? 0 : 1);
+  const int keep = LoadRequest.numSignals;
+  std::vector<float*> column(static_cast<size_t>(keep) + 1);
+  for (int i = 0; i <= keep; ++i) column[static_cast<size_t>(i)] = WorkArray.column(i);
+  const float interval = LoadRequest.interval;
+  float x = LoadRequest.xStart;
+  ProgressThrottle throttle;
+  std::vector<std::string_view> fields;
+  std::string_view row = LoadRequest.firstDataLine;
+  int r = 1;
+  while (!st.file.Ended() && r <= LoadRequest.numSamples && r <= WorkArray.samples) {
+    if (throttle.Due()) UpdateProgress(st, r, expected);
+    if (generated) column[0][r] = x;
+    if (r > 1) row = st.file.NextLine();
+    if (generated) x += interval;
+    if (EndsData(row, skip != 0)) break;  // the row is consumed
+    int n = SplitFields(row, fields);
+    if (n - skip != wanted) AskMissingColumn(r);
+    if (generated) {
+      for (int i = 0; i < keep; ++i) column[static_cast<size_t>(i) + 1][r] = Value(fields, skip + i);
+    } else {
+      for (int i = 0; i <= keep; ++i) column[static_cast<size_t>(i)][r] = Value(fields, skip + i);
+    }
+    ++r;
+  }
+  return r - 1;
+}
+
+int ReadBinaryRows(ReadState& st, long expected) {
+  const bool generated = LoadRequest.intervalGiven != 0;
+  // The row holds every declared signal; those beyond the 6 kept are skipped.
+  const int perRow = st.fileColumns + (generated ? 0 : 1);
+  const int keep = LoadRequest.numSignals;
+  const float interval = LoadRequest.interval;
+  float x = LoadRequest.xStart;
+  ProgressThrottle throttle;
+  int r = 1;
+  for (; r <= LoadRequest.numSamples && r <= WorkArray.samples; ++r) {
+    if (throttle.Due()) UpdateProgress(st, r, expected);
+    if (generated) WorkArray.at(r, 0) = x;
+    bool passedEnd = false;
+    for (int i = 0; i < perRow; ++i) {
+      float v;
+      if (!st.file.ReadSingle(v)) {
+        passedEnd = true;
+        break;
+      }
+      int signal = generated ? i + 1 : i;
+      if (signal <= keep) WorkArray.at(r, signal) = v;
+    }
+    if (passedEnd) break;
+    x += interval;
+  }
+  return r - 1;
+}
+
+// The windows of the data set just read: each takes its mapped columns.
+void CommitDataSet(int first) {
+  if (!LoadRequest.mapGiven || AppState.loadWindowCount == 0) MapAllSignals(first);
+  int count = AppState.loadWindowCount;
+  for (int w = first; w < first + count; ++w) {
+    if (w < 1 || w > kMaxSlots) throw Fault(FaultCode::SubscriptRange);
+    PlotWindow& rec = WindowTable[w];
+    rec.numSamples = LoadRequest.numSamples;
+    if (rec.numSignals == 0) {
+      // A window that a map entry left without columns takes them all.
+      rec.numSignals = LoadRequest.numSignals;
+      for (int k = 1; k <= rec.numSignals; ++k) rec.signalMap[static_cast<size_t>(k)] = static_cast<uint8_t>(k);
+    }
+    if (rec.numSignals > kMaxSignals) throw Fault(FaultCode::SubscriptRange);
+    rec.signalMap[static_cast<size_t>(rec.numSignals) + 1] = 0;
+    LoadStepText = "Creating data array #" + std::to_string(w) + "  (" + std::to_string(rec.numSamples) + "x" +
+                   std::to_string(rec.numSignals) + ")";
+    SetStatusText(LoadStepText);
+    for (int k = 1; k <= rec.numSignals; ++k) {
+      int col = rec.signalMap[static_cast<size_t>(k)];
+      if (col == 0 || col > LoadRequest.numSignals) throw Fault(FaultCode::SubscriptRange);
+    }
+    CommitWindowData(w);
+  }
+}
+
+// One data set: header, data, windows. False when the file holds no more.
+bool ReadDataSet(ReadState& st) {
+  int first = st.base + st.done;
+  if (!LoadSlotAvailable(first)) return false;
+  AppState.firstLoadWindow = static_cast<uint8_t>(first);
+  AppState.loadWindowCount = 0;
+  ResetLoadRequest();
+  // Every data set's first window starts from the template, unless a
+  // multi-window entry of this load prepared it already.
+  if (!WindowTable[first].prepared) PrepareLoadWindow(first);
+  ScanHeader();
+  // A header without data adds nothing; a single data line at the very end
+  // still goes on, to say that one row is not enough.
+  if (st.file.Ended() && LoadRequest.scanState != 2) return false;
+  // Windows of a file that the header opened come before this data set's.
+  first = st.base + st.done;
+  if (!LoadSlotAvailable(first)) return false;
+  if (!LoadRequest.binary)
+    CountSignals();
+  else
+    st.fileColumns = LoadRequest.numSignals;
+  if (LoadRequest.numSignals > kMaxSignals) {
+    PUi().MessageBox("Error: Each Window is limited to " + IntText(kMaxSignals) + " signals per window.",
+                     MsgIcon::Critical, MsgButtons::Ok, "");
+    LoadRequest.numSignals = kMaxSignals;
+  }
+  if (LoadRequest.numSignals == 0) StopLoad("No signals found? Check file format.");
+  if (LoadRequest.numSamples == 0) LoadRequest.numSamples = kMaxSamples;
+  WorkArray.Redim(std::max<int>(LoadRequest.numSamples, 0), LoadRequest.numSignals);
+  ReadDataRows();
+  if (LoadRequest.numSamples < 2) StopLoad("Need at least 2 samples to construct plot.");
+  CommitDataSet(first);
+  st.done += AppState.loadWindowCount;
+  return true;
+}
+
+void FinishRead(ReadState& st) {
+  AppState.firstLoadWindow = static_cast<uint8_t>(st.base);
+  AppState.loadWindowCount = static_cast<uint8_t>(st.done);
+  st.file.Close();
+  PUi().SetBusyPointer(false);
+}
+
+void ReportLoadError(ReadState& st, const std::string& description) {
+  PUi().MessageBox("Error: [" + description + "] " + LoadStepText, MsgIcon::Critical, MsgButtons::Ok, "");
+  SetStatusText("Error - Data File not correctly loaded.");
+  PUi().SetProgress(0, false);
+  LoadRequest.numSignals = 0;
+  LoadRequest.numSamples = 0;
+  // The windows of the data sets read completely before stay.
+  FinishRead(st);
+  AppState.busyCode = kBusyLoadFailed;
+}
+
+// Slots this read prepared but did not commit (a failing data set, the
+// surplus entries of a multi-window line) are free again, unless a window
+// shows them: no slot is left half in use.
+void FreeUncommittedSlots(const ReadState& st) {
+  int from = std::max(st.base + st.done, 1);
+  for (int w = from; w <= kMaxSlots; ++w) {
+    PlotWindow& rec = WindowTable[w];
+    bool touched = rec.prepared || (st.done == 0 && w == st.base);
+    if (!touched || PMdi().HasPlotWindow(w)) continue;
+    rec.dataSetName.clear();
+    rec.numSamples = 0;
+    rec.numSignals = 0;
+    rec.prepared = kFalse;
+    SlotSamples[w] = SampleMatrix{};
+  }
+}
+
+}  // namespace
+
+void ScanHeader() {
+  ReadState& st = Current();
+  SetStatusText("Scanning data header");
+  PUi().SetProgress(0, false);
+  LoadRequest.scanState = 0;
+  while (LoadRequest.scanState == 0 && !st.file.Ended()) {
+    std::string line(st.file.NextLine());
+    for (unsigned char c : line)
+      if (c >= 128) StopLoad("Illegal characters found in data header. (ASCII>127)");
+    std::string lower = ToLower(line);
+    // The end of the header is one of these; the first that fits decides.
+    if (IsDataMarker(lower)) {
+      LoadRequest.scanState = 1;
+    } else if (StartsWith(lower, "\"") && !Contains(lower, "//")) {
+      ApplyQuotedNames(line);
+      LoadRequest.scanState = 1;
+    } else if (IsNumericLine(line)) {
+      LoadRequest.firstDataLine = line;
+      LoadRequest.scanState = 2;
+    }
+    if (LoadRequest.scanState == 0) ApplyHeaderLine(line);
+  }
+  if (LinkState < 2 && LoadRequest.scanState == 0 && AppState.loadWindowCount == 0 && st.done == 0)
+    StopLoad("No data found during data header scan? Check data format.");
+}
+
+void CountSignals() {
+  ReadState& st = Current();
+  LoadStepText = "Scanning first data set for signals.";
+  SetStatusText(LoadStepText);
+  if (LoadRequest.firstDataLine.empty()) LoadRequest.firstDataLine = std::string(st.file.NextLine());
+  const std::string& row = LoadRequest.firstDataLine;
+  std::vector<std::string_view> fields;
+  int count = SplitFields(row, fields);
+  int signals = LoadRequest.intervalGiven ? count : count - 1;
+  if (!Contains(row, ",") && !Contains(row, "\t")) {
+    LoadRequest.scanState = 5;
+  } else {
+    LoadRequest.scanState = 3;
+    std::string_view head = FirstTokenWithSeparator(row);
+    if (signals > 1 && LeadingNumber(head) == 0.0 && !Contains(head, "0")) {
+      LoadRequest.scanState = 4;  // a label field leads each row
+      --signals;
+    }
+  }
+  if (signals <= 0) StopLoad("No signals found? Check file format.");
+  st.fileColumns = signals;
+  // More than 6 are reported and cut by the caller; the byte keeps "many".
+  LoadRequest.numSignals = static_cast<uint8_t>(std::min(signals, 255));
+}
+
+void ReadDataRows() {
+  ReadState& st = Current();
+  const bool known = LoadRequest.numSamples != kMaxSamples;
+  long expected = LoadRequest.numSamples;
+  if (!known) {
+    if (LoadRequest.firstDataLine.empty()) {
+      if (LoadRequest.binary) StopLoad("Binary data need a declared number of samples (num_samp).");
+      StopLoad("No data found during data header scan? Check data format.");
+    }
+    expected = static_cast<long>(
+        Nearest(static_cast<double>(st.file.Length()) / static_cast<double>(LoadRequest.firstDataLine.size())));
+  }
+  int n = LoadRequest.numSignals;
+  SetStatusText("Loading " + IntText(n) + " signal" + (n > 1 ? "s" : "") + " @" + IntText(expected) +
+                (known ? "" : " (est)") + " samples each");
+  PUi().SetProgress(0, true);
+  int rows = LoadRequest.binary ? ReadBinaryRows(st, expected) : ReadAsciiRows(st, expected);
+  if (!known)
+    LoadRequest.numSamples = static_cast<int16_t>(rows);
+  else if (rows != LoadRequest.numSamples)
+    // A short binary block is said as well: its missing rows stay 0.
+    ReportRowCountMismatch();
+  PUi().SetProgress(0, false);
+}
+
+void ReadDataFile() {
+  if (LoadRequest.path.empty() && LinkState == 0) {
+    PUi().MessageBox("No File selected to LOAD", MsgIcon::Question, MsgButtons::Ok, "");
+    return;
+  }
+  if (g_reads.empty()) {
+    g_openedByEntries = 0;
+    g_nestingReported = false;
+    LoadAbortRequested = false;
+  }
+  ReadState st;
+  st.base = std::max<int>(AppState.firstLoadWindow, 1);
+  ReadScope scope(&st);
+  // Flags of earlier loads do not count: this load prepares afresh.
+  for (int w = st.base; w <= kMaxSlots; ++w) WindowTable[w].prepared = kFalse;
+  try {
+    LoadStepText = "Opening file";
+    SetStatusText("Opening file " + LoadRequest.path);
+    st.file.Open(LoadRequest.path);
+    if (LinkState == 3 && LoadRequest.scanState != 99) {
+      // A command from another program: every line is an entry, no data.
+      ScanHeader();
+    } else {
+      AppState.loadWindowCount = 0;
+      // An empty file says so, as a file of blank lines does.
+      if (st.file.Ended() && LinkState < 2) StopLoad("No data found during data header scan? Check data format.");
+      while (!st.file.Ended())
+        if (!ReadDataSet(st)) break;
+    }
+    FinishRead(st);
+    AppState.busyCode = kBusyLoading;
+  } catch (const LoadStopped&) {
+    ReportLoadError(st, kLoadStoppedText);
+  } catch (const Fault& f) {
+    ReportLoadError(st, f.text());
+  } catch (const std::bad_alloc&) {
+    ReportLoadError(st, FaultText(FaultCode::OutOfMemory));
+  } catch (const std::length_error&) {
+    ReportLoadError(st, FaultText(FaultCode::OutOfMemory));
+  } catch (const std::exception& e) {
+    ReportLoadError(st, e.what());
+  }
+  FreeUncommittedSlots(st);
+}
+
+void ReadNestedDataFile(const std::string& path) {
+  if (static_cast<int>(g_reads.size()) >= kMaxNestedFiles || g_openedByEntries >= kMaxOpenedFiles) {
+    if (!g_nestingReported) {
+      g_nestingReported = true;
+      PUi().MessageBox("Error: open_file entries nest too deeply or open too many files (at most " +
+                           std::to_string(kMaxNestedFiles) + " files open at once and " +
+                           std::to_string(kMaxOpenedFiles) + " opened in one load). Not read:\n" + path,
+                       MsgIcon::Critical, MsgButtons::Ok, "");
+    }
+    return;
+  }
+  ++g_openedByEntries;
+  ReadState* parent = g_reads.empty() ? nullptr : g_reads.back();
+  // The read that met the entry goes on afterwards with its own header.
+  const LoadRequestRecord request = LoadRequest;
+  const int16_t outputTarget = OutputTarget;
+  const Flag exitAfterLoad = ExitAfterLoad;
+  const std::string date = AppState.date, time = AppState.time, step = LoadStepText;
+  const uint8_t windowCount = AppState.loadWindowCount;
+  LoadRequest.path = path;
+  ReadDataFile();
+  int nestedWindows = AppState.loadWindowCount;
+  LoadRequest = request;
+  if (outputTarget != 0) OutputTarget = outputTarget;  // a print request of either file holds
+  if (exitAfterLoad) ExitAfterLoad = kTrue;
+  AppState.date = date;
+  AppState.time = time;
+  LoadStepText = step;
+  if (!parent) return;
+  // The other file's windows come first; the data set being read moves on
+  // to the slot after them.
+  parent->done += nestedWindows;
+  AppState.loadWindowCount = windowCount;
+  int first = parent->base + parent->done;
+  AppState.firstLoadWindow = static_cast<uint8_t>(std::min(first, 255));
+  if (first >= 1 && first <= kMaxSlots && !WindowTable[first].prepared) PrepareLoadWindow(first);
+}

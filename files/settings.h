@@ -45,6 +45,10 @@ bool RemoveSettingsSection();
 // false after the error message.
 bool AppendDefaultSettings();
 
+// The default settings into the records, without touching any file: the
+// state of a first start (tests begin from it).
+void ApplyDefaultSettings();
+
 // File, Save Settings: window 1's settings become the template when it is
 // in use, then the settings are written.
 void SaveSettingsCommand();

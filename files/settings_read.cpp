@@ -303,3 +303,5 @@ void ReadSettings() {
   }
   PMdi().CommandsChanged();
 }
+
+void ApplyDefaultSettings() { ApplyDefaults(); }

@@ -1,5 +1,7 @@
 #include "files/value_split.h"
 
+#include <cstring>
+
 namespace {
 
 // Finds separators of the remaining text [pos, end) in amortised constant
@@ -27,15 +29,20 @@ class SeparatorScanner {
 
  private:
   static constexpr char kChars[4] = {'=', ';', ',', '\t'};
-  size_t Find(char c, size_t from) const { return text_.find(c, from); }
+  size_t Find(char c, size_t from) const {
+    if (from >= text_.size()) return std::string_view::npos;
+    const void* hit = std::memchr(text_.data() + from, c, text_.size() - from);
+    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text_.data())
+               : std::string_view::npos;
+  }
   std::string_view text_;
   size_t next_[4];
 };
 
-std::string LeadingBlanksRemoved(std::string_view s) {
+std::string_view LeadingBlanksRemoved(std::string_view s) {
   size_t b = 0;
   while (b < s.size() && s[b] == ' ') ++b;
-  return std::string(s.substr(b));
+  return s.substr(b);
 }
 
 }  // namespace
@@ -46,29 +53,35 @@ int FindSeparator(std::string_view text) {
   return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
 }
 
-void SplitValues(std::string& text, std::vector<std::string>& tokens, int& count) {
-  tokens.clear();
-  std::string_view t(text);
+int SplitFields(std::string_view t, std::vector<std::string_view>& fields) {
+  fields.clear();
   SeparatorScanner scan(t);
   size_t pos = 0;
   for (;;) {
     size_t p = pos <= t.size() ? scan.Next(pos) : std::string_view::npos;
     if (p == std::string_view::npos) {
-      tokens.push_back(pos < t.size() ? LeadingBlanksRemoved(t.substr(pos)) : std::string());
+      // The remainder is empty or blank: it is the closing empty token,
+      // which is not a field.
       break;
     }
-    tokens.push_back(LeadingBlanksRemoved(t.substr(pos, p - pos)));
+    fields.push_back(LeadingBlanksRemoved(t.substr(pos, p - pos)));
     pos = p + 1;
   }
-  count = static_cast<int>(tokens.size()) - 1;
+  return static_cast<int>(fields.size());
+}
+
+void SplitValues(std::string& text, std::vector<std::string>& tokens, int& count) {
+  std::vector<std::string_view> fields;
+  count = SplitFields(text, fields);
+  tokens.clear();
+  tokens.reserve(fields.size() + 1);
+  for (std::string_view f : fields) tokens.emplace_back(f);
+  tokens.emplace_back();
   text.clear();
 }
 
 std::vector<std::string> SplitValues(std::string_view text) {
-  std::string copy(text);
-  std::vector<std::string> tokens;
-  int count = 0;
-  SplitValues(copy, tokens, count);
-  tokens.resize(static_cast<size_t>(count));
-  return tokens;
+  std::vector<std::string_view> fields;
+  SplitFields(text, fields);
+  return std::vector<std::string>(fields.begin(), fields.end());
 }

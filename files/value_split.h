@@ -18,3 +18,7 @@ void SplitValues(std::string& text, std::vector<std::string>& tokens, int& count
 
 // Convenience form: the real tokens only.
 std::vector<std::string> SplitValues(std::string_view text);
+
+// The same split without copies, for data rows: the real tokens as views
+// into text (which must outlive them). Returns their count.
+int SplitFields(std::string_view text, std::vector<std::string_view>& fields);

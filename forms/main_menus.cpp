@@ -10,6 +10,7 @@
 #include "core/main_commands.h"
 #include "core/status.h"
 #include "core/window_data.h"
+#include "forms/file_dialog.h"
 #include "plot/range_boxes.h"
 #include "forms/help_viewer.h"
 #include "forms/main_window.h"
@@ -41,8 +42,10 @@ void MainWindow::BuildMenus() {
   QMenu* file = bar->addMenu(QStringLiteral("&File"));
   file->setObjectName(QStringLiteral("mnuFile"));
   hideHelpOnOpen(file);
-  AddItem(file, "mnuFileOpen", "&Open File ...", Qt::Key_F2);
-  AddItem(file, "mnuFileSaveAs", "Save &As ...");
+  connect(AddItem(file, "mnuFileOpen", "&Open File ...", Qt::Key_F2), &QAction::triggered, this,
+          [this] { ShowFileDialog(this, "Load"); });
+  connect(AddItem(file, "mnuFileSaveAs", "Save &As ..."), &QAction::triggered, this,
+          [this] { ShowFileDialog(this, "Save"); });
   file->addSeparator();
   AddItem(file, "mnuFilePrint", "&Print Plot ...");
   AddItem(file, "mnuFileSaveMeta", "Save As &Metafile ...");

@@ -162,6 +162,22 @@ void MainWindow::SetMainCaption(const std::string& caption) { setWindowTitle(QSt
 
 std::string MainWindow::MainCaption() { return windowTitle().toStdString(); }
 
+void MainWindow::PlaceMainWindow(MainPlacement how, int left, int top, int width, int height) {
+  switch (how) {
+    case MainPlacement::Maximized: showMaximized(); break;
+    case MainPlacement::Minimized: showMinimized(); break;
+    case MainPlacement::Smallest:
+      showNormal();
+      resize(minimumSize());
+      break;
+    case MainPlacement::Bounds:
+      showNormal();
+      move(left, top);
+      resize(width > 0 ? width : this->width(), height > 0 ? height : this->height());
+      break;
+  }
+}
+
 void MainWindow::Quit() {
   quitting_ = true;
   toolHelp_->Off();

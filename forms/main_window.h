@@ -43,6 +43,7 @@ class MainWindow : public QMainWindow, public Mdi {
   void ArrangeIcons() override;
   void SetMainCaption(const std::string& caption) override;
   std::string MainCaption() override;
+  void PlaceMainWindow(MainPlacement how, int left, int top, int width, int height) override;
   void CommandsChanged() override;
   void Quit() override;
 

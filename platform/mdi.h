@@ -4,6 +4,9 @@
 #pragma once
 #include <string>
 
+// How a header DISPLAY entry places the main window.
+enum class MainPlacement { Maximized, Minimized, Smallest, Bounds };
+
 class Mdi {
  public:
   virtual ~Mdi() = default;
@@ -24,6 +27,10 @@ class Mdi {
   virtual void ArrangeIcons() = 0;
   virtual void SetMainCaption(const std::string& caption) = 0;
   virtual std::string MainCaption() = 0;
+  // Places the main window: maximised, minimised, in normal state at its
+  // smallest size, or (Bounds) in normal state at left/top screen pixels,
+  // with width/height pixels when they are above 0.
+  virtual void PlaceMainWindow(MainPlacement how, int left, int top, int width, int height) = 0;
   // The command state changed: mirror it into menus and tool bar.
   virtual void CommandsChanged() = 0;
   // Ends the program at once.

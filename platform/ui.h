@@ -15,6 +15,14 @@ class Ui {
   // A modal message box; returns the button the user chose.
   virtual MsgAnswer MessageBox(const std::string& text, MsgIcon icon, MsgButtons buttons,
                                const std::string& title) = 0;
+  // The same with the button that Enter chooses (Cancel for a question
+  // whose OK destroys something). A platform that cannot choose it shows
+  // the box as MessageBox does.
+  virtual MsgAnswer MessageBoxDefault(const std::string& text, MsgIcon icon, MsgButtons buttons,
+                                      const std::string& title, MsgAnswer defaultButton) {
+    (void)defaultButton;
+    return MessageBox(text, icon, buttons, title);
+  }
   // A modal input box. Returns false when the user cancelled; on OK `value`
   // holds the typed text (it starts with the default text).
   virtual bool InputBox(const std::string& prompt, const std::string& title, std::string& value) = 0;

@@ -125,3 +125,15 @@ void ScriptedPlatform::Quit() {
   quit = true;
   mdiLog.push_back("quit");
 }
+
+void ScriptedPlatform::PlaceMainWindow(MainPlacement how, int left, int top, int width, int height) {
+  switch (how) {
+    case MainPlacement::Maximized: mdiLog.push_back("main max"); break;
+    case MainPlacement::Minimized: mdiLog.push_back("main icon"); break;
+    case MainPlacement::Smallest: mdiLog.push_back("main smallest"); break;
+    case MainPlacement::Bounds:
+      mdiLog.push_back("main " + std::to_string(left) + " " + std::to_string(top) + " " +
+                       std::to_string(width) + " " + std::to_string(height));
+      break;
+  }
+}

@@ -122,5 +122,7 @@ class ScriptedPlatform : public Ui, public Clock, public TextMetrics, public Sys
   void SetMainCaption(const std::string& caption) override { mainCaption = caption; }
   std::string MainCaption() override { return mainCaption; }
   void CommandsChanged() override { ++commandsChanged; }
+  // Logged as "main max", "main icon", "main smallest" or "main L T W H".
+  void PlaceMainWindow(MainPlacement how, int left, int top, int width, int height) override;
   void Quit() override;
 };

@@ -28,6 +28,7 @@ class VtTest : public ::testing::Test {
     // Nothing a test runs may touch a real WIN.INI or the program's folder.
     platform->iniFolder = TempDir().string();
     platform->programFolder = TempDir().string();
+
   }
   void TearDown() override {
     EXPECT_TRUE(platform->answers.empty()) << platform->answers.size() << " queued answers unused";

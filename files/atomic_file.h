@@ -1,0 +1,39 @@
+// A file that is written whole or not at all. The bytes go to a hidden
+// temporary file in the target's folder; Commit() flushes them to the disk
+// and renames the temporary over the target in one step. Until then the
+// file that was at the path stays untouched, so a failed write (disk full,
+// no permission, the program killed) never leaves half a file behind.
+#pragma once
+#include <cstddef>
+#include <string>
+
+class AtomicFile {
+ public:
+  // Checks the target and creates the temporary. Raises a Fault when the
+  // path is empty, names a folder or a device, or its folder cannot be
+  // written.
+  explicit AtomicFile(const std::string& path);
+  // Removes the temporary unless Commit() succeeded.
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  // Appends bytes; a short or failed write raises a Fault (Disk full, ...).
+  void Write(const void* data, size_t size);
+  void Write(const std::string& text) { Write(text.data(), text.size()); }
+  // Flushes to the disk, gives the file the old file's permissions (or the
+  // usual ones for a new file) and puts it in place of the target.
+  void Commit();
+
+  const std::string& target() const { return target_; }
+
+ private:
+  std::string target_;  // where the file ends up (a symbolic link resolved)
+  std::string temp_;    // the temporary being written
+  int fd_ = -1;
+  bool committed_ = false;
+};
+
+// Raises the Fault that stands for a failed system call with errno `err`
+// on `path`.
+[[noreturn]] void RaiseFileFault(int err, const std::string& path);
