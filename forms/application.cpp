@@ -75,6 +75,7 @@ int RunVantorel(int argc, char** argv) {
   auto* main = new MainWindow;
   InstallQtPlatform(main);
   StartUpLoadMainWindow();
+  main->ApplySavedPlacement();
   splash->close();
   delete splash;
   main->show();

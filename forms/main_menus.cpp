@@ -10,6 +10,7 @@
 #include "core/main_commands.h"
 #include "core/status.h"
 #include "core/window_data.h"
+#include "files/settings.h"
 #include "forms/file_dialog.h"
 #include "plot/range_boxes.h"
 #include "forms/help_viewer.h"
@@ -50,9 +51,16 @@ void MainWindow::BuildMenus() {
   AddItem(file, "mnuFilePrint", "&Print Plot ...");
   AddItem(file, "mnuFileSaveMeta", "Save As &Metafile ...");
   file->addSeparator();
-  AddItem(file, "mnuFileSaveSettings", "Save &Settings");
+  connect(AddItem(file, "mnuFileSaveSettings", "Save &Settings"), &QAction::triggered, this, [this] {
+    StorePlacement();
+    SaveSettingsCommand();
+  });
   QAction* restore = AddItem(file, "mnuFileRestoreSettings", "&Restore Settings");
   restore->setVisible(false);
+  connect(restore, &QAction::triggered, this, [this] {
+    RestoreSettingsCommand();
+    ApplySavedPlacement();
+  });
   AddItem(file, "mnuFileOptions", "Op&tions ...", Qt::Key_F12);
   file->addSeparator();
   connect(AddItem(file, "mnuFileExit", "E&xit"), &QAction::triggered, this, &MainWindow::ExitCommand);

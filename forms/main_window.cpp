@@ -1,6 +1,7 @@
 #include "forms/main_window.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QResizeEvent>
@@ -11,6 +12,8 @@
 #include "core/globals.h"
 #include "core/main_commands.h"
 #include "core/startup.h"
+#include "files/settings.h"
+#include "plot/draw_context.h"
 #include "forms/help_viewer.h"
 #include "forms/plot_window.h"
 #include "forms/status_panel.h"
@@ -166,16 +169,49 @@ void MainWindow::PlaceMainWindow(MainPlacement how, int left, int top, int width
   switch (how) {
     case MainPlacement::Maximized: showMaximized(); break;
     case MainPlacement::Minimized: showMinimized(); break;
-    case MainPlacement::Smallest:
+    case MainPlacement::Smallest: {
       showNormal();
-      resize(minimumSize());
+      int frameW = frameGeometry().width() - this->width();
+      int frameH = frameGeometry().height() - this->height();
+      resize(TwipsToPixels(4201) - frameW, TwipsToPixels(Commands.toolBar ? 3325 : 2975) - frameH);
       break;
+    }
     case MainPlacement::Bounds:
       showNormal();
       move(left, top);
       resize(width > 0 ? width : this->width(), height > 0 ? height : this->height());
       break;
   }
+}
+
+void MainWindow::ApplySavedPlacement() {
+  const MainWindowPlacement& p = SavedPlacement;
+  QFont font(QString::fromStdString(p.fontName));
+  font.setPointSizeF(p.fontSize > 0 ? p.fontSize : 8.0);
+  status_->label()->setFont(font);
+  StatusFont = FontSpec{p.fontName, p.fontSize > 0 ? p.fontSize : 8.0, false};
+  if (p.positionRead && p.width > 0 && p.height > 0) {
+    showNormal();
+    int frameW = frameGeometry().width() - width();
+    int frameH = frameGeometry().height() - height();
+    move(TwipsToPixels(p.left), TwipsToPixels(p.top));
+    resize(std::max(1, TwipsToPixels(p.width) - frameW), std::max(1, TwipsToPixels(p.height) - frameH));
+  }
+  // The mode buttons follow View Redraw so that the two always agree.
+  SetRedrawMode(Commands.viewRedraw);
+}
+
+void MainWindow::StorePlacement() {
+  MainWindowPlacement& p = SavedPlacement;
+  QRect g = frameGeometry();
+  p.left = PixelsToTwips(g.left());
+  p.top = PixelsToTwips(g.top());
+  p.width = PixelsToTwips(g.width());
+  p.height = PixelsToTwips(g.height());
+  p.drawModePressed = Commands.viewRedraw;
+  QFont font = status_->label()->font();
+  p.fontName = font.family().toStdString();
+  p.fontSize = static_cast<float>(font.pointSizeF());
 }
 
 void MainWindow::Quit() {

@@ -49,6 +49,11 @@ class MainWindow : public QMainWindow, public Mdi {
 
   // File, Exit (also the window's close box).
   void ExitCommand();
+  // What the settings say of the main window: position and size, the mode
+  // buttons and the status font (the font of the plots too).
+  void ApplySavedPlacement();
+  // The present position, size, mode and font into the settings record.
+  void StorePlacement();
 
  protected:
   void resizeEvent(QResizeEvent* e) override;

@@ -1,37 +1,62 @@
 #include "forms/status_panel.h"
 
+#include "plot/replay.h"
+
 #include <QHBoxLayout>
 #include <QPainter>
+
+StatusLabel::StatusLabel(QWidget* parent) : QLabel(parent) {
+  setObjectName(QStringLiteral("lblStatus"));
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+}
+
+void StatusLabel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), palette().window());
+  if (fillVisible && percent > 0) {
+    QRect fill = rect();
+    fill.setWidth(fill.width() * percent / 100);
+    p.fillRect(fill, QColor(160, 180, 230));
+  }
+  p.setPen(palette().windowText().color());
+  p.setFont(font());
+  p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text());
+}
 
 StatusPanel::StatusPanel(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("pnlStatus"));
   setProperty("Tag", QStringLiteral("Status"));
-  label_ = new QLabel(this);
-  label_->setObjectName(QStringLiteral("lblStatus"));
-  label_->setAttribute(Qt::WA_TranslucentBackground);
-  label_->setAutoFillBackground(false);
+  label_ = new StatusLabel(this);
   auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(4, 1, 4, 1);
+  layout->setContentsMargins(3, 2, 3, 2);
   layout->addWidget(label_);
   setMouseTracking(true);
-  label_->setMouseTracking(true);
+}
+
+void StatusPanel::Show() {
+  // A repaint from inside a paint would paint into a device already in use.
+  if (PaintInProgress())
+    label_->update();
+  else
+    label_->repaint();
 }
 
 void StatusPanel::setCaption(const QString& text) {
   label_->setText(text);
-  // Show the text at once, also while a long operation keeps us busy.
-  label_->repaint();
+  Show();
 }
 
 void StatusPanel::setProgress(int percent, bool visible) {
-  percent_ = percent < 0 ? 0 : percent > 100 ? 100 : percent;
-  visible_ = visible;
-  repaint();
+  label_->percent = percent < 0 ? 0 : percent > 100 ? 100 : percent;
+  label_->fillVisible = visible;
+  Show();
 }
 
 void StatusPanel::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  QRect r = rect();
+  QRect r = rect().adjusted(0, 0, -1, -1);
+  p.fillRect(rect(), palette().window());
   // Raised outer bevel.
   p.setPen(palette().light().color());
   p.drawLine(r.topLeft(), r.topRight());
@@ -39,9 +64,4 @@ void StatusPanel::paintEvent(QPaintEvent*) {
   p.setPen(palette().dark().color());
   p.drawLine(r.bottomLeft(), r.bottomRight());
   p.drawLine(r.topRight(), r.bottomRight());
-  if (visible_ && percent_ > 0) {
-    QRect fill = r.adjusted(2, 2, -2, -2);
-    fill.setWidth(fill.width() * percent_ / 100);
-    p.fillRect(fill, QColor(0, 0, 160, 90));
-  }
 }

@@ -1,8 +1,21 @@
 // The status panel at the bottom of the main window: the status label
-// (lblStatus) over a progress fill drawn from the left.
+// (lblStatus) with the progress fill drawn from the left behind its text.
 #pragma once
 #include <QLabel>
 #include <QWidget>
+
+// The label paints its own background, fill and text, so that repainting it
+// at once (as every status text does) never repaints the plots beside it.
+class StatusLabel : public QLabel {
+  Q_OBJECT
+ public:
+  explicit StatusLabel(QWidget* parent);
+  int percent = 0;
+  bool fillVisible = false;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+};
 
 class StatusPanel : public QWidget {
   Q_OBJECT
@@ -11,14 +24,14 @@ class StatusPanel : public QWidget {
   QLabel* label() const { return label_; }
   void setCaption(const QString& text);
   void setProgress(int percent, bool visible);
-  int progress() const { return percent_; }
-  bool progressVisible() const { return visible_; }
+  int progress() const { return label_->percent; }
+  bool progressVisible() const { return label_->fillVisible; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
 
  private:
-  QLabel* label_;
-  int percent_ = 0;
-  bool visible_ = false;
+  // Repaints the label now, or soon when a paint is running already.
+  void Show();
+  StatusLabel* label_;
 };

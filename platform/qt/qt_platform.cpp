@@ -22,6 +22,11 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 MsgAnswer QtUi::MessageBox(const std::string& text, MsgIcon icon, MsgButtons buttons,
                            const std::string& title) {
+  return MessageBoxDefault(text, icon, buttons, title, MsgAnswer::Ok);
+}
+
+MsgAnswer QtUi::MessageBoxDefault(const std::string& text, MsgIcon icon, MsgButtons buttons,
+                                  const std::string& title, MsgAnswer defaultButton) {
   QMessageBox box(parent);
   box.setWindowTitle(title.empty() ? QStringLiteral("Vantorel") : Q(title));
   box.setText(Q(text));
@@ -40,6 +45,13 @@ MsgAnswer QtUi::MessageBox(const std::string& text, MsgIcon icon, MsgButtons but
     case MsgButtons::YesNoCancel: box.setStandardButtons(B::Yes | B::No | B::Cancel); break;
     case MsgButtons::YesNo: box.setStandardButtons(B::Yes | B::No); break;
     case MsgButtons::RetryCancel: box.setStandardButtons(B::Retry | B::Cancel); break;
+  }
+  switch (defaultButton) {
+    case MsgAnswer::Cancel: box.setDefaultButton(B::Cancel); break;
+    case MsgAnswer::No: box.setDefaultButton(B::No); break;
+    case MsgAnswer::Retry: box.setDefaultButton(B::Retry); break;
+    case MsgAnswer::Ignore: box.setDefaultButton(B::Ignore); break;
+    default: break;
   }
   bool overridden = QApplication::overrideCursor() != nullptr;
   if (overridden) QApplication::setOverrideCursor(Qt::ArrowCursor);

@@ -12,6 +12,8 @@ class QtUi : public Ui {
  public:
   MsgAnswer MessageBox(const std::string& text, MsgIcon icon, MsgButtons buttons,
                        const std::string& title) override;
+  MsgAnswer MessageBoxDefault(const std::string& text, MsgIcon icon, MsgButtons buttons,
+                              const std::string& title, MsgAnswer defaultButton) override;
   bool InputBox(const std::string& prompt, const std::string& title, std::string& value) override;
   void Beep() override;
   void SetStatusCaption(const std::string& caption) override;
