@@ -126,7 +126,7 @@ int16_t TranslateEquation(std::string_view eq, std::string& rpn) {
       for (char k : ToUpper(eq.substr(i, point + 2)))
         if (k != ' ' && k != '\t') token.push_back(k);
       emit(token);
-      i += point;  // the loop's step moves past the signal character
+      i += point + 1;  // at the signal character; the loop's step moves past it
       state = 1;
     } else if (c == 'X' || c == 'I') {
       if (state == 1) return fail(i, "Operator expected");
