@@ -75,6 +75,127 @@ inline float XValueAt(int p) {
   return WorkArray.data[static_cast<size_t>(p)];
 }
 
+// The two-operand operators, left op right. One definition serves the
+// running program and the folding of numbers, so both give the same value.
+template <OpCode C>
+inline double Binary(double l, double r) {
+  if constexpr (C == OpCode::Add) return Finite(l + r);
+  if constexpr (C == OpCode::Sub) return Finite(l - r);
+  if constexpr (C == OpCode::Mul) return Finite(l * r);
+  if constexpr (C == OpCode::Div) {
+    if (r == 0) [[unlikely]] RaiseDivisionByZero();
+    return Finite(l / r);
+  }
+  if constexpr (C == OpCode::Pow) return CheckedPower(l, r);
+  if constexpr (C == OpCode::TimesTen) return TimesTenTo(l, r);
+}
+
+// The one-argument functions that show no message and keep no state.
+template <OpCode C>
+inline double Unary(double x) {
+  if constexpr (C == OpCode::Negate) return -x;
+  if constexpr (C == OpCode::Abs) return std::fabs(x);
+  if constexpr (C == OpCode::Atn) return std::atan(x);
+  if constexpr (C == OpCode::Cos) return std::cos(x);
+  if constexpr (C == OpCode::Exp) return CheckedExp(x);
+  if constexpr (C == OpCode::Fix) return std::trunc(x);
+  if constexpr (C == OpCode::Int) return std::floor(x);
+  if constexpr (C == OpCode::Log) return CheckedLog(x);
+  if constexpr (C == OpCode::Sgn) return Sign(x);
+  if constexpr (C == OpCode::Sin) return std::sin(x);
+  if constexpr (C == OpCode::Tan) return std::tan(x);
+  if constexpr (C == OpCode::Db20) return Db20(x);
+  if constexpr (C == OpCode::Deg) return Degrees(x);
+  if constexpr (C == OpCode::Sinc) return Sinc(x);
+}
+
+// Folding: the value of a two-operand operator or pure function applied to
+// numbers; false when `code` is neither.
+bool FoldBinary(OpCode code, double l, double r, double& v) {
+  switch (code) {
+    case OpCode::Add: v = Binary<OpCode::Add>(l, r); return true;
+    case OpCode::Sub: v = Binary<OpCode::Sub>(l, r); return true;
+    case OpCode::Mul: v = Binary<OpCode::Mul>(l, r); return true;
+    case OpCode::Div: v = Binary<OpCode::Div>(l, r); return true;
+    case OpCode::Pow: v = Binary<OpCode::Pow>(l, r); return true;
+    case OpCode::TimesTen: v = Binary<OpCode::TimesTen>(l, r); return true;
+    default: return false;
+  }
+}
+
+bool FoldUnary(OpCode code, double x, double& v) {
+  switch (code) {
+#define VT_FOLD(C) \
+  case OpCode::C: v = Unary<OpCode::C>(x); return true;
+    VT_FOLD(Negate) VT_FOLD(Abs) VT_FOLD(Atn) VT_FOLD(Cos) VT_FOLD(Exp) VT_FOLD(Fix)
+    VT_FOLD(Int) VT_FOLD(Log) VT_FOLD(Sgn) VT_FOLD(Sin) VT_FOLD(Tan) VT_FOLD(Db20)
+    VT_FOLD(Deg) VT_FOLD(Sinc)
+#undef VT_FOLD
+    case OpCode::Sqr:
+      if (x < 0) return false;  // its message belongs to the run
+      v = CheckedSqrt(x);
+      return true;
+    default: return false;
+  }
+}
+
+// The fused form of an operator with a number (or X) as its right operand.
+OpCode FusedWithNumber(OpCode code) {
+  switch (code) {
+    case OpCode::Add: return OpCode::AddK;
+    case OpCode::Sub: return OpCode::SubK;
+    case OpCode::Mul: return OpCode::MulK;
+    case OpCode::Div: return OpCode::DivK;
+    default: return code;
+  }
+}
+OpCode FusedWithX(OpCode code) {
+  switch (code) {
+    case OpCode::Add: return OpCode::AddX;
+    case OpCode::Sub: return OpCode::SubX;
+    case OpCode::Mul: return OpCode::MulX;
+    case OpCode::Div: return OpCode::DivX;
+    default: return code;
+  }
+}
+
+// Folds operations on numbers and fuses operators with a right operand
+// that is a number or X. Only whole operations whose operands are the ops
+// just before them are touched, so every message, fault and value stays
+// where it was; an operation that would fault is left to the run.
+std::vector<TokenOp> Optimize(const std::vector<TokenOp>& ops) {
+  std::vector<TokenOp> out;
+  out.reserve(ops.size());
+  for (const TokenOp& op : ops) {
+    const size_t n = out.size();
+    double v = 0;
+    try {
+      if (n >= 2 && out[n - 1].code == OpCode::Const && out[n - 2].code == OpCode::Const &&
+          FoldBinary(op.code, out[n - 2].value, out[n - 1].value, v)) {
+        out.pop_back();
+        out.back().value = v;
+        continue;
+      }
+      if (n >= 1 && out[n - 1].code == OpCode::Const && FoldUnary(op.code, out[n - 1].value, v)) {
+        out.back().value = v;
+        continue;
+      }
+    } catch (const Fault&) {
+      // Not folded: the run raises it at this op.
+    }
+    if (n >= 1 && out[n - 1].code == OpCode::Const && FusedWithNumber(op.code) != op.code) {
+      out.back().code = FusedWithNumber(op.code);
+      continue;
+    }
+    if (n >= 1 && out[n - 1].code == OpCode::XValue && FusedWithX(op.code) != op.code) {
+      out.back().code = FusedWithX(op.code);
+      continue;
+    }
+    out.push_back(op);
+  }
+  return out;
+}
+
 }  // namespace
 
 void TokenProgram::ShowOnce(const std::string& text, MsgIcon icon) {
@@ -83,7 +204,7 @@ void TokenProgram::ShowOnce(const std::string& text, MsgIcon icon) {
   PUi().MessageBox(text, icon, MsgButtons::Ok, "");
 }
 
-TokenProgram CompileRpn(std::string_view rpn) {
+TokenProgram CompileRpnPlain(std::string_view rpn) {
   TokenProgram program;
   program.source = std::string(rpn);
   int commas = 0;
@@ -176,16 +297,24 @@ TokenProgram CompileRpn(std::string_view rpn) {
   return program;
 }
 
+TokenProgram CompileRpn(std::string_view rpn) {
+  TokenProgram program = CompileRpnPlain(rpn);
+  // A program that gets deep enough to warn keeps its shape, so that it
+  // warns at the same op; folding only ever makes the stack shallower.
+  if (program.stack.size() <= static_cast<size_t>(kBigStackCapacity)) program.ops = Optimize(program.ops);
+  return program;
+}
+
 double RunTokenProgram(TokenProgram& program, int p) {
   double* const st = program.stack.data();
   const size_t capacity = program.stack.size();
   size_t sp = 0;
-  auto pop = [&]() -> double {
+  auto pop = [&]() __attribute__((always_inline)) -> double {
     if (sp > 0) [[likely]] return st[--sp];
     program.ShowOnce("Stack Pop on empty stack", MsgIcon::Critical);
     return 0.0;  // an empty cell reads as 0
   };
-  auto push = [&](double v) {
+  auto push = [&](double v) __attribute__((always_inline)) {
     if (sp >= capacity) [[unlikely]] throw Fault(FaultCode::OutOfMemory);  // the compiler sized it
     st[sp++] = v;
     if (sp > static_cast<size_t>(kBigStackCapacity)) [[unlikely]]
@@ -198,37 +327,34 @@ double RunTokenProgram(TokenProgram& program, int p) {
       case OpCode::Index: push(p - 1); break;
       case OpCode::XValue: push(XValueAt(p)); break;
       case OpCode::Ref: push(ReferenceSample(op.window, op.signal, p)); break;
-      case OpCode::Add: { double r = pop(), l = pop(); push(Finite(l + r)); break; }
-      case OpCode::Sub: { double r = pop(), l = pop(); push(Finite(l - r)); break; }
-      case OpCode::Mul: { double r = pop(), l = pop(); push(Finite(l * r)); break; }
-      case OpCode::Div: {
+#define VT_BINARY(C)                      \
+  case OpCode::C: {                       \
+    double r = pop(), l = pop();          \
+    push(Binary<OpCode::C>(l, r));        \
+    break;                                \
+  }                                       \
+  case OpCode::C##K: push(Binary<OpCode::C>(pop(), op.value)); break; \
+  case OpCode::C##X: push(Binary<OpCode::C>(pop(), XValueAt(p))); break;
+      VT_BINARY(Add) VT_BINARY(Sub) VT_BINARY(Mul) VT_BINARY(Div)
+#undef VT_BINARY
+      case OpCode::Pow: { double r = pop(), l = pop(); push(Binary<OpCode::Pow>(l, r)); break; }
+      case OpCode::TimesTen: {
         double r = pop(), l = pop();
-        if (r == 0) [[unlikely]] RaiseDivisionByZero();
-        push(Finite(l / r));
+        push(Binary<OpCode::TimesTen>(l, r));
         break;
       }
-      case OpCode::Pow: { double r = pop(), l = pop(); push(CheckedPower(l, r)); break; }
-      case OpCode::TimesTen: { double r = pop(), l = pop(); push(TimesTenTo(l, r)); break; }
-      case OpCode::Negate: push(-pop()); break;
-      case OpCode::Abs: push(std::fabs(pop())); break;
-      case OpCode::Atn: push(std::atan(pop())); break;
-      case OpCode::Cos: push(std::cos(pop())); break;
-      case OpCode::Exp: push(CheckedExp(pop())); break;
-      case OpCode::Fix: push(std::trunc(pop())); break;
-      case OpCode::Int: push(std::floor(pop())); break;
-      case OpCode::Log: push(CheckedLog(pop())); break;
-      case OpCode::Sgn: push(Sign(pop())); break;
-      case OpCode::Sin: push(std::sin(pop())); break;
+#define VT_UNARY(C) \
+  case OpCode::C: push(Unary<OpCode::C>(pop())); break;
+      VT_UNARY(Negate) VT_UNARY(Abs) VT_UNARY(Atn) VT_UNARY(Cos) VT_UNARY(Exp) VT_UNARY(Fix)
+      VT_UNARY(Int) VT_UNARY(Log) VT_UNARY(Sgn) VT_UNARY(Sin) VT_UNARY(Tan) VT_UNARY(Db20)
+      VT_UNARY(Deg) VT_UNARY(Sinc)
+#undef VT_UNARY
       case OpCode::Sqr: {
         double x = pop();
         if (x < 0) program.ShowOnce("SQR of a negative number not allowed.", MsgIcon::Information);
         push(CheckedSqrt(x));
         break;
       }
-      case OpCode::Tan: push(std::tan(pop())); break;
-      case OpCode::Db20: push(Db20(pop())); break;
-      case OpCode::Deg: push(Degrees(pop())); break;
-      case OpCode::Sinc: push(Sinc(pop())); break;
       case OpCode::Gsqr: {
         double w, period;
         if (op.twoArguments) { w = pop(); period = pop(); }

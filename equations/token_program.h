@@ -14,6 +14,9 @@
 enum class OpCode : uint8_t {
   Const, Index, XValue, Ref,
   Add, Sub, Mul, Div, Pow, TimesTen, Negate,
+  // Fused forms of a two-operand operator whose right operand is a number
+  // (value) or X: one op instead of two, same result.
+  AddK, SubK, MulK, DivK, AddX, SubX, MulX, DivX,
   Abs, Atn, Cos, Exp, Fix, Int, Log, Sgn, Sin, Sqr, Tan, Db20, Deg, Sinc,
   Gsqr, Gtri, Gham, Grnd, Rsum, Rdif, Ravg,
   Unknown,  // shows "Unknown token in RPN Evaluate: " + the token, pushes nothing
@@ -28,7 +31,7 @@ struct TokenOp {
   int16_t window = 0;  // Ref
   int16_t signal = 0;  // Ref
   int32_t text = 0;    // Unknown: index into TokenProgram::texts; Raise: the fault code
-  double value = 0;    // Const
+  double value = 0;    // Const, and the right operand of AddK .. DivK
 };
 
 class TokenProgram {
@@ -50,8 +53,12 @@ class TokenProgram {
 // Cuts an RPN text into a program. Only pieces followed by a blank are
 // tokens (the translator ends every token with one). Never fails: unknown
 // tokens and numbers beyond the double range become ops that report at run
-// time, in their place.
+// time, in their place. Operations on numbers alone are computed here once
+// (with the same arithmetic, so with the same result), and operators whose
+// right operand is a number or X are fused with it.
 TokenProgram CompileRpn(std::string_view rpn);
+// The same without folding and fusing: one op per token.
+TokenProgram CompileRpnPlain(std::string_view rpn);
 
 // The value of the program at sample p (1-based) of the current window: the
 // top of the stack at the end, 0 when it is empty. Raises Fault on an

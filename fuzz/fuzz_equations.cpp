@@ -1,6 +1,8 @@
 // Translates arbitrary text as an equation and evaluates what translates
 // over a small window; inputs whose first byte is odd are also run as raw
 // RPN text. No crash, no hang, no sanitizer finding; faults are expected.
+// Every program also runs unoptimized: values, faults and messages must be
+// the same as with folding and fusing.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +11,7 @@
 #include "core/globals.h"
 #include "equations/rpn_evaluator.h"
 #include "equations/running_state.h"
+#include "equations/token_program.h"
 #include "equations/translator.h"
 #include "platform/testing/scripted_platform.h"
 
@@ -39,6 +42,29 @@ void SetUpWindows() {
   WorkArray = SlotSamples[1];
 }
 
+// Samples 1..8 of a program: the values, then the fault text, then the
+// messages shown, all in one text.
+std::string Trace(TokenProgram program, ScriptedPlatform& platform) {
+  ResetRunningState();
+  platform.now = 0;
+  platform.boxes.clear();
+  std::string trace;
+  try {
+    for (int p = 1; p <= 8; ++p) {
+      double v = RunTokenProgram(program, p);
+      trace.append(reinterpret_cast<const char*>(&v), sizeof v);
+    }
+  } catch (const Fault& f) {
+    trace += "|" + f.text();
+  }
+  for (const auto& box : platform.boxes) trace += "|" + box.text;
+  return trace;
+}
+
+void CompareWithPlain(const std::string& rpn, ScriptedPlatform& platform) {
+  if (Trace(CompileRpn(rpn), platform) != Trace(CompileRpnPlain(rpn), platform)) __builtin_trap();
+}
+
 void Evaluate(const std::string& rpn) {
   long count = 0;
   for (int signal : {1, 2}) {
@@ -59,9 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
 
   std::string rpn;
-  if (TranslateEquation(text, rpn) == 0) Evaluate(rpn);
+  if (TranslateEquation(text, rpn) == 0) {
+    Evaluate(rpn);
+    CompareWithPlain(rpn, platform);
+  }
   if (size > 0 && (data[0] & 1)) {
     Evaluate(text);
+    CompareWithPlain(text, platform);
     try {
       for (int16_t p = 1; p <= 3; ++p) EvaluateRpn(text, p);
     } catch (const Fault&) {
