@@ -7,7 +7,6 @@
 #include "equations/running_state.h"
 
 namespace {
-constexpr double kPi = 3.14159265358979;       // the program's pi, 15 digits
 constexpr double kTwoPi = 6.28318530717958;
 constexpr double kLn10 = 2.30258509299405;
 constexpr double kDb20Floor = 3.402823E-38;    // smallest input DB20 takes
@@ -42,7 +41,7 @@ double Db20(double x) {
   return 20.0 * std::log(x) / kLn10;
 }
 
-double Degrees(double radians) { return CheckedDouble(radians * 180.0 / kPi); }
+double Degrees(double radians) { return CheckedDouble(radians * 180.0 / kProgramPi); }
 
 double Sinc(double x) { return x == 0 ? 1.0 : std::sin(x) / x; }
 

@@ -5,6 +5,9 @@
 // number of the running evaluation.
 #pragma once
 
+// The program's pi: this 15-digit value, slightly below the full-precision pi.
+constexpr double kProgramPi = 3.14159265358979;
+
 double CheckedPower(double base, double exponent);  // "^"
 double TimesTenTo(double left, double exponent);    // "E": left * 10^exponent
 double CheckedExp(double x);

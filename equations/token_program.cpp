@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;  // the program's pi, 15 digits
 constexpr int kMaxCommaCount = 255;       // the comma counter is a byte
 
 struct NamedOp {
@@ -232,7 +231,7 @@ TokenProgram CompileRpnPlain(std::string_view rpn) {
     const std::string_view t = rpn.substr(start, blank - start);
     TokenOp op;
     if (t == "PI") {
-      add(constant(kPi), 0, 1);
+      add(constant(kProgramPi), 0, 1);
     } else if (!t.empty() && t[0] == 'I' && t.substr(0, 3) != "INT") {
       op.code = OpCode::Index;
       add(op, 0, 1);

@@ -5,6 +5,8 @@
 //   3 after a function name or a prefix sign.
 #include "equations/translator.h"
 
+#include <algorithm>
+
 #include "core/numbers.h"
 #include "equations/eval_stack.h"
 #include "equations/function_table.h"
@@ -119,14 +121,16 @@ int16_t TranslateEquation(std::string_view eq, std::string& rpn) {
       std::string_view five = eq.substr(i, 5);
       if (!CheckReferenceFormat(five)) return fail(i, EquationErrorText);
       if (state == 1) return fail(i, "Operator expected");
-      size_t point = five.find('.');
-      // W, the window digits, the point and one signal character. Blanks
-      // inside would cut the token in two, so none are kept.
+      // W, the window digits, the point and one signal character (all of
+      // its bytes). Blanks inside would cut the token in two, and other
+      // control characters have no place in it either: none are kept.
+      size_t end = i + five.find('.') + 2;
+      while (end < n && IsContinuationByte(eq[end])) ++end;
       std::string token;
-      for (char k : ToUpper(eq.substr(i, point + 2)))
-        if (k != ' ' && k != '\t') token.push_back(k);
+      for (char k : ToUpper(eq.substr(i, end - i)))
+        if (static_cast<unsigned char>(k) > ' ') token.push_back(k);
       emit(token);
-      i += point + 1;  // at the signal character; the loop's step moves past it
+      i = std::min(end, n) - 1;  // at the signal character; the loop's step moves past it
       state = 1;
     } else if (c == 'X' || c == 'I') {
       if (state == 1) return fail(i, "Operator expected");

@@ -55,6 +55,8 @@ TEST_F(TranslatorTest, EdgeCaseTable) {
       {"w1.x", "W1.X ", 0, ""},
       {"W12.0", "W12.0 ", 0, ""},
       {"w 1.2", "W1.2 ", 0, ""},
+      {"w\n1.2", "W1.2 ", 0, ""},
+      {"w1.\xC3\xA9+w2.", "W1.\xC3\xA9 W2. + ", 0, ""},  // a letter of two bytes; no letter at the end
       {"w13.1", "", 1, kBadWindow},
       {"w0.1", "", 1, kBadWindow},
       {"x+w.1", "X ", 3, kBadWindow},
