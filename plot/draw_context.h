@@ -40,6 +40,7 @@ struct DrawContext {
   std::array<std::string, 7> legendLabels;  // legend text of each signal; 0 is the X label
   FontSpec deviceFont;              // font of the target (picture box or printer) for TextWidthOf
   double deviceDpi = 0;             // its resolution, 0 = the screen's
+  double widthFactor = 1.0;         // logical x units per measured unit of a text width
   // --- interaction -----------------------------------------------------
   int16_t boxAnchorX = 0, boxAnchorY = 0;  // where the left button went down
   int16_t boxCornerX = 0;

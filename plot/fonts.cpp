@@ -21,6 +21,7 @@ void SetupFonts() {
     font.pointSize = ToSingle(CheckedDivide(StatusFont.pointSize * 2000.0, PrinterDevice.scaleHeight) * height);
     Draw.deviceFont = font;
     Draw.deviceDpi = PrinterDevice.dpi;
+    Draw.widthFactor = 1.0;
     TextSize x = PText().Measure(font, "X", PrinterDevice.dpi);
     Draw.charWidth = ToShort(x.width);
     Draw.charHeight = ToShort(x.height);
@@ -37,7 +38,11 @@ void SetupFonts() {
     Draw.deviceFont = font;
     Draw.deviceDpi = 0;
     TextSize x = PText().Measure(font, "X", 0);
-    Draw.charWidth = ToShort(x.width);
+    // The enlarged font measures in logical units of the vertical mapping;
+    // glyphs keep their shape on the device, so a width reads in logical x
+    // units only after the picture's aspect is taken out.
+    Draw.widthFactor = CheckedDivide(f.picHeight, f.picWidth);
+    Draw.charWidth = ToShort(x.width * Draw.widthFactor);
     Draw.charHeight = ToShort(x.height);
     Draw.aspect = ToSingle(CheckedDivide(f.picWidth, f.picHeight));
   }
@@ -58,5 +63,5 @@ void SetupFonts() {
 }
 
 double TextWidthOf(const std::string& text) {
-  return PText().Measure(Draw.deviceFont, text, Draw.deviceDpi).width;
+  return PText().Measure(Draw.deviceFont, text, Draw.deviceDpi).width * Draw.widthFactor;
 }

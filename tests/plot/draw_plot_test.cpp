@@ -37,8 +37,8 @@ TEST_F(DrawTest, RecordingStartsWithCopyPenAndTheFrame) {
   EXPECT_EQ(lines[3], "rect " + std::to_string(::Draw.plotLeft) + " " + std::to_string(::Draw.plotBottom) + " " +
                           std::to_string(::Draw.plotRight) + " " + std::to_string(::Draw.plotTop));
   // Character cell of the scripted metrics: 5 x 9 points at 8 pt, enlarged
-  // by 2000 / 800.
-  EXPECT_EQ(::Draw.charWidth, 17);
+  // by 2000 / 800; the width in units of the 1000 pixels across.
+  EXPECT_EQ(::Draw.charWidth, 13);
   EXPECT_EQ(::Draw.charHeight, 30);
   EXPECT_EQ(WindowTable[1].charHeight, 30);
   EXPECT_NE(Rec().Dump().find("text " + std::to_string(::Draw.plotLeft) + " 0 \"test set\""), std::string::npos);
