@@ -40,3 +40,9 @@ void EnableWindowCommands(bool enable) {
   Commands.windowCommands = enable;
   PMdi().CommandsChanged();
 }
+
+void LetEventsRun() {
+  uint8_t own = CurrentWindow;
+  PUi().DoEvents();
+  CurrentWindow = own;
+}

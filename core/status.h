@@ -25,3 +25,8 @@ class ProgressThrottle {
 };
 
 void EnableWindowCommands(bool enable);
+
+// Lets pending events run in the middle of a long operation (so that Esc
+// gets through). A focus change among them may note another window as
+// current; the running operation goes on with its own, so it is put back.
+void LetEventsRun();

@@ -245,7 +245,7 @@ void ApplyQuotedNames(std::string_view line) {
 
 // Progress, and the abort check of Escape (which pending events deliver).
 void UpdateProgress(ReadState& st, long current, long expected) {
-  PUi().DoEvents();
+  LetEventsRun();
   ShowProgress(current, expected);
   if (LoadAbortRequested) {
     LoadAbortRequested = false;

@@ -133,6 +133,13 @@ void MainWindow::RepaintPlot(int slot) {
 }
 
 void MainWindow::TileHorizontal() {
+  TileNow();
+  // The area takes its final size only once pending layout has run: tile
+  // again then, so that the windows fit the area as it really is.
+  QTimer::singleShot(0, this, &MainWindow::TileNow);
+}
+
+void MainWindow::TileNow() {
   // Windows one above the other, each the full width of the area.
   QList<QMdiSubWindow*> shown;
   for (auto* sub : mdi_->subWindowList(QMdiArea::CreationOrder))

@@ -70,6 +70,7 @@ class MainWindow : public QMainWindow, public Mdi {
   QToolButton* AddToolButton(const QString& name, const QString& tag);
   void ToolButtonClicked(QToolButton* button);
   void ApplyMinimumSize();
+  void TileNow();
   void OpenHelp(bool search);
   void ShowAbout();
 

@@ -137,6 +137,7 @@ void DrawPlot() {
   WindowMetafiles[static_cast<size_t>(slot)] = std::move(rec);
   PUi().SetProgress(0, false);
   g_drawing = false;
+  CurrentWindow = static_cast<uint8_t>(slot);
   if (!Printing()) {
     ReplayMetafile();
     PUi().SetBusyPointer(false);

@@ -77,6 +77,12 @@ void PaintPlot(int slot, const std::string& activeForm) {
   if (DrawingInProgress()) return;
   if (activeForm != "frmChild" && activeForm != "frmMain" && activeForm != "frmControl") return;
   if (WindowForms[slot].rangeBoxesVisible) return;
+  // While a load or another long operation runs, a paint shows the picture
+  // as it is: a drawing from here would run ahead of the operation's own
+  // steps (a window drawn before its ranges are settled shows wrong axes).
+  if (AppState.busyCode == kBusyLoading || AppState.busyCode == kBusyDrawing ||
+      AppState.busyCode == kBusySizing || AppState.busyCode == kBusyLoadFailed)
+    return;
   CurrentWindow = static_cast<uint8_t>(slot);
   const PlotWindow& w = WindowTable[slot];
   if (w.xMin == kUnsetRange) return;

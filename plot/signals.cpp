@@ -183,7 +183,7 @@ bool DrawSignal(int signal, int sw, int sh) {
                     " points drawn");
       // Lets the Esc key of the window reach busyCode; not from inside a
       // paint, where the window system forbids painting again.
-      if (!PaintInProgress()) PUi().DoEvents();
+      if (!PaintInProgress()) LetEventsRun();
     }
     if (AppState.busyCode == kBusyAbort) {
       SetStatusText("User Stop");
