@@ -39,6 +39,7 @@ TEST_F(ExamplesTest, EachLoadsWithoutAnyBox) {
       {"dadisp_recorder.dat", "DADiSP", 1, 300, 3, "Inlet"},
       {"binary.dat", "Vantorel", 1, 500, 2, "Input"},
       {"multi_window.dat", "Vantorel", 2, 200, 2, "Phase A"},
+      {"polar_histogram.dat", "Vantorel", 2, 181, 2, "E-plane"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
