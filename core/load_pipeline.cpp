@@ -6,7 +6,7 @@
 #include "core/status.h"
 #include "core/window_data.h"
 #include "dsp/calculus.h"
-#include "dsp/spectrum.h"
+#include "dsp/window_spectrum.h"
 #include "files/data_reader.h"
 #include "files/spice_reader.h"
 #include "plot/draw_plot.h"

@@ -11,6 +11,10 @@
 
 #include "core/fault.h"
 
+FileWriteFunction FileWriteHook = [](int fd, const void* data, size_t size) {
+  return ::write(fd, data, size);
+};
+
 void RaiseFileFault(int err, const std::string& path) {
   switch (err) {
     case ENOSPC:
@@ -88,10 +92,11 @@ AtomicFile::~AtomicFile() {
 void AtomicFile::Write(const void* data, size_t size) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
-    ssize_t n = ::write(fd_, p, size);
+    errno = 0;
+    ssize_t n = FileWriteHook(fd_, p, size);
     if (n < 0) {
       if (errno == EINTR) continue;
-      RaiseFileFault(errno, target_);
+      RaiseFileFault(errno == 0 ? EIO : errno, target_);
     }
     if (n == 0) RaiseFileFault(ENOSPC, target_);
     p += n;

@@ -4,7 +4,10 @@
 // file that was at the path stays untouched, so a failed write (disk full,
 // no permission, the program killed) never leaves half a file behind.
 #pragma once
+#include <sys/types.h>
+
 #include <cstddef>
+#include <functional>
 #include <string>
 
 class AtomicFile {
@@ -33,6 +36,12 @@ class AtomicFile {
   int fd_ = -1;
   bool committed_ = false;
 };
+
+// Every write of a file written whole goes through this function; tests put
+// a short or failing write here to play a full disk. It has the form and
+// the return value of write(2).
+using FileWriteFunction = std::function<ssize_t(int fd, const void* data, size_t size)>;
+extern FileWriteFunction FileWriteHook;
 
 // Raises the Fault that stands for a failed system call with errno `err`
 // on `path`.

@@ -6,6 +6,8 @@
 #include <sys/types.h>
 
 #include <functional>
+
+#include "files/atomic_file.h"
 #include <string>
 #include <vector>
 
@@ -40,8 +42,7 @@ bool ReadWholeFile(const std::string& path, std::string& content);
 // names the failure ("Disk full", "Permission denied", ...).
 void ReplaceFileAtomically(const std::string& path, const std::string& content);
 
-// Every write of the settings files goes through this function; tests put
-// a short or failing write here to play a full disk. It has the form and
-// the return value of write(2).
-using IniWriteFunction = std::function<ssize_t(int fd, const void* data, size_t size)>;
-extern IniWriteFunction IniWriteHook;
+// The write hook of files written whole (files/atomic_file.h), under the
+// name the settings tests know it by.
+using IniWriteFunction = FileWriteFunction;
+extern FileWriteFunction& IniWriteHook;

@@ -9,7 +9,7 @@
 #include "core/window_data.h"
 #include "dsp/calculus.h"
 #include "dsp/fft.h"
-#include "dsp/spectrum.h"
+#include "dsp/window_spectrum.h"
 #include "support/fixture.h"
 
 namespace {

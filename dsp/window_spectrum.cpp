@@ -3,7 +3,7 @@
 // The transform length is kept in 32 bits: 16385..32767 samples transform
 // 32768 points, which does not fit the 16-bit sample count; only the final
 // count (half the length, at most 16384) is stored in the window record.
-#include "dsp/spectrum.h"
+#include "dsp/window_spectrum.h"
 
 #include <cmath>
 #include <cstdint>
