@@ -1,5 +1,7 @@
 #include "platform/qt/qt_platform.h"
 
+#include "platform/send_keys.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -193,5 +195,10 @@ bool QtSystem::StartProgram(const std::string& program, const std::vector<std::s
 bool QtSystem::SendKeys(const std::string& keys) {
   QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
   if (xdotool.isEmpty() || keys.empty()) return false;
-  return QProcess::execute(xdotool, {QStringLiteral("type"), QStringLiteral("--"), Q(keys)}) == 0;
+  for (const auto& call : XdotoolCalls(keys)) {
+    QStringList args;
+    for (const auto& a : call) args << Q(a);
+    if (QProcess::execute(xdotool, args) != 0) return false;
+  }
+  return true;
 }
