@@ -243,12 +243,14 @@ SectionResult ApplySection(const std::vector<std::string>& lines) {
 // given a section.
 void ApplyDefaults() { ApplySection(DefaultSettingsLines()); }
 
+// Giving WIN.INI a new section is a write, and its failure is reported as
+// one, even while the settings are being read.
 bool ReplaceIni(const std::string& content) {
   try {
     ReplaceFileAtomically(IniFolderPath("WIN.INI"), content);
     return true;
   } catch (const Fault& e) {
-    ReportIniError(e.text(), IniStep::Reading);
+    ReportIniError(e.text(), IniStep::Writing);
     return false;
   }
 }

@@ -253,14 +253,15 @@ TEST_F(SettingsTest, AFileThatCannotBeReadIsReportedAndNeverReplaced) {
 }
 
 TEST_F(SettingsTest, AFolderThatCannotBeWrittenGivesOneReportAndTheDefaults) {
-  // Every write fails as on a read-only file system; nothing loops.
+  // Every write fails as on a read-only file system; nothing loops, and the
+  // report names the write that failed.
   IniWriteHook = [](int, const void*, size_t) -> ssize_t {
     errno = EROFS;
     return -1;
   };
   platform->QueueAnswer(MsgAnswer::Ok);
   ReadSettings();
-  EXPECT_EQ(platform->BoxTexts(), std::vector<std::string>{ErrorText("Permission denied")});
+  EXPECT_EQ(platform->BoxTexts(), std::vector<std::string>{ErrorText("Permission denied", "Writing")});
   EXPECT_FALSE(std::filesystem::exists(IniPath()));
   EXPECT_EQ(StrayFiles(), 0);
   EXPECT_EQ(AppOptions.numDigits, 10);
@@ -275,7 +276,7 @@ TEST_F(SettingsTest, AFolderThatCannotBeWrittenGivesOneReportAndTheDefaults) {
   platform->QueueAnswer(MsgAnswer::Ok);
   platform->QueueAnswer(MsgAnswer::Ok);
   ReadSettings();
-  EXPECT_EQ(platform->BoxTexts(), (std::vector<std::string>{kVersionQuestion, ErrorText("Permission denied")}));
+  EXPECT_EQ(platform->BoxTexts(), (std::vector<std::string>{kVersionQuestion, ErrorText("Permission denied", "Writing")}));
   EXPECT_EQ(GetIni(), old);
   EXPECT_EQ(AppOptions.numDigits, 10);
 }
