@@ -399,7 +399,22 @@ void SetUpFileOperation() {
   Step(kSetUpWhat, [&] {
     d.pathText = LoadRequest.path;
     d.fileSelected = -1;
-    ChangeFolder(FolderOfPath(LoadRequest.path));
+    try {
+      ChangeFolder(FolderOfPath(LoadRequest.path));
+    } catch (const Fault&) {
+      // Lists that show no folder yet start in the current one, as on the
+      // first opening: the missing folder is reported once, and the next
+      // steps have a folder to list.
+      if (d.directory.empty()) {
+        std::error_code ec;
+        std::string here = fs::current_path(ec).string();
+        try {
+          if (!ec) ChangeFolder(here);
+        } catch (const Fault&) {
+        }
+      }
+      throw;
+    }
   });
   Step(kSetUpWhat, [&] {
     const std::string& path = LoadRequest.path;

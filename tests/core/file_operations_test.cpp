@@ -180,6 +180,21 @@ TEST_F(FileOperations, AMissingLastFileDisablesTheOperation) {
   EXPECT_EQ(FileDialog.files.size(), 3u);
 }
 
+TEST_F(FileOperations, AGoneLastFolderIsReportedOnceAndTheListsShowTheCurrentOne) {
+  std::string dir = Folder();
+  fs::current_path(dir);
+  LoadRequest.path = (TempDir() / "gone" / "OLD.DAT").string();
+  platform->QueueAnswer(MsgAnswer::Ok);
+  Open("Load");
+  EXPECT_EQ(platform->BoxTexts(),
+            std::vector<std::string>{"Error:[Path not found] during: Activating File Load.  Selections or operations "
+                                     "may not be valid.  If errors persist please report them."});
+  EXPECT_EQ(FileDialog.directory, dir);
+  EXPECT_EQ(FileDialog.files, (std::vector<std::string>{"RUN4.DAT", "b.DAT"}));  // the path's pattern
+  EXPECT_EQ(FileDialog.pathText, LoadRequest.path);
+  EXPECT_FALSE(FileDialog.operateEnabled);
+}
+
 TEST_F(FileOperations, FolderAndDriveChanges) {
   std::string dir = Folder();
   FileDialog.drives = {"/", dir};
