@@ -45,6 +45,7 @@ void InstallQtPlatform(MainWindow* main) {
   g_ui.parent = main;
   g_ui.statusSink = [main](const std::string& s) { main->statusPanel()->setCaption(QString::fromStdString(s)); };
   g_ui.progressSink = [main](int percent, bool visible) { main->statusPanel()->setProgress(percent, visible); };
+  g_ui.progressColorSink = [main](int32_t rgb) { main->statusPanel()->setProgressColor(rgb); };
   PlatformServices s;
   s.ui = &g_ui;
   s.clock = &g_clock;

@@ -17,7 +17,7 @@ void StatusLabel::paintEvent(QPaintEvent*) {
   if (fillVisible && percent > 0) {
     QRect fill = rect();
     fill.setWidth(fill.width() * percent / 100);
-    p.fillRect(fill, QColor(160, 180, 230));
+    p.fillRect(fill, this->fill);
   }
   p.setPen(palette().windowText().color());
   p.setFont(font());
@@ -51,6 +51,10 @@ void StatusPanel::setProgress(int percent, bool visible) {
   label_->percent = percent < 0 ? 0 : percent > 100 ? 100 : percent;
   label_->fillVisible = visible;
   Show();
+}
+
+void StatusPanel::setProgressColor(int32_t rgb) {
+  label_->fill = QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
 
 void StatusPanel::paintEvent(QPaintEvent*) {

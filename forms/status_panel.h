@@ -12,6 +12,7 @@ class StatusLabel : public QLabel {
   explicit StatusLabel(QWidget* parent);
   int percent = 0;
   bool fillVisible = false;
+  QColor fill = QColor(160, 180, 230);
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -24,6 +25,7 @@ class StatusPanel : public QWidget {
   QLabel* label() const { return label_; }
   void setCaption(const QString& text);
   void setProgress(int percent, bool visible);
+  void setProgressColor(int32_t rgb);
   int progress() const { return label_->percent; }
   bool progressVisible() const { return label_->fillVisible; }
 

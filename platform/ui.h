@@ -3,6 +3,7 @@
 // pending events run". Qt implementation in platform/qt, scripted one in
 // platform/testing.
 #pragma once
+#include <cstdint>
 #include <string>
 
 enum class MsgIcon { None, Critical, Question, Exclamation, Information };
@@ -32,6 +33,9 @@ class Ui {
   virtual std::string StatusCaption() const = 0;
   // The status panel's progress fill, 0..100.
   virtual void SetProgress(int percent, bool visible) = 0;
+  // The colour of the progress fill (0x00BBGGRR) for the operation that
+  // starts now; each long operation has its own.
+  virtual void SetProgressColor(int32_t rgb) { (void)rgb; }
   virtual void SetBusyPointer(bool busy) = 0;
   // Lets pending window events run (paints, key presses such as Escape).
   virtual void DoEvents() = 0;

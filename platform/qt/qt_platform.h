@@ -19,6 +19,9 @@ class QtUi : public Ui {
   void SetStatusCaption(const std::string& caption) override;
   std::string StatusCaption() const override { return caption_; }
   void SetProgress(int percent, bool visible) override;
+  void SetProgressColor(int32_t rgb) override {
+    if (progressColorSink) progressColorSink(rgb);
+  }
   void SetBusyPointer(bool busy) override;
   void DoEvents() override;
 
@@ -26,6 +29,7 @@ class QtUi : public Ui {
   // the parent of message boxes.
   std::function<void(const std::string&)> statusSink;
   std::function<void(int, bool)> progressSink;
+  std::function<void(int32_t)> progressColorSink;
   QWidget* parent = nullptr;
 
  private:

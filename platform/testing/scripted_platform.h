@@ -58,6 +58,7 @@ class ScriptedPlatform : public Ui, public Clock, public TextMetrics, public Sys
   int progress = 0;
   bool progressVisible = false;
   std::vector<int> progressHistory;
+  int32_t progressColor = -1;
   int beeps = 0;
   bool busyPointer = false;
   int doEventsCount = 0;
@@ -90,6 +91,7 @@ class ScriptedPlatform : public Ui, public Clock, public TextMetrics, public Sys
   void SetStatusCaption(const std::string& caption) override;
   std::string StatusCaption() const override { return status; }
   void SetProgress(int percent, bool visible) override;
+  void SetProgressColor(int32_t rgb) override { progressColor = rgb; }
   void SetBusyPointer(bool busy) override { busyPointer = busy; }
   void DoEvents() override;
   // --- Clock ----------------------------------------------------------
