@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/fault.h"
+#include "core/file_operations.h"
 #include "core/globals.h"
 #include "core/load_pipeline.h"
 #include "core/numbers.h"
@@ -535,7 +536,8 @@ void ReadDataFile() {
     LoadStepText = "Opening file";
     SetStatusText("Opening file " + LoadRequest.path);
     st.file.Open(LoadRequest.path);
-    if (LinkState == 3 && LoadRequest.scanState != 99) {
+    const bool command = LinkState == 3 && LoadRequest.scanState != 99;
+    if (command) {
       // A command from another program: every line is an entry, no data.
       ScanHeader();
     } else {
@@ -547,6 +549,9 @@ void ReadDataFile() {
     }
     FinishRead(st);
     AppState.busyCode = kBusyLoading;
+    // A read that ran its data sets (not a command) ends with the File
+    // Operations dialog out of the way of the new windows.
+    if (!command && FileDialog.visible) HideFileDialog();
   } catch (const LoadStopped&) {
     ReportLoadError(st, kLoadStoppedText);
   } catch (const Fault& f) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_operations.h"
 #include "core/globals.h"
 #include "core/load_pipeline.h"
 #include "core/status.h"
@@ -478,6 +479,28 @@ TEST_F(ReaderTest, ACommandFileRunsItsLinesOnly) {
   EXPECT_EQ(AppState.busyCode, kBusyLoading);
   EXPECT_EQ(AppState.loadWindowCount, 0);
   EXPECT_EQ(LoadRequest.numSignals, 3);
+}
+
+TEST_F(ReaderTest, ACompletedReadHidesTheFileOperationsDialog) {
+  const struct { const char* name; const char* bytes; int link; bool failing; bool hidden; } cases[] = {
+      {"data read", "Data\n0 1\n1 2\n", 0, false, true},
+      {"load error", "Data\n0 1\n", 0, true, false},
+      {"command", "num_sig=2\n", 3, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetGlobals();
+    ResetFileDialog();
+    int hides = 0;
+    FileDialogHook().hide = [&] { ++hides; };
+    FileDialog.visible = true;
+    LinkState = c.link;
+    if (c.failing) ExpectBox();
+    Load(c.bytes);
+    EXPECT_EQ(FileDialog.visible, !c.hidden);
+    EXPECT_EQ(hides, c.hidden ? 1 : 0);
+  }
+  ResetFileDialog();
 }
 
 TEST_F(ReaderTest, LongLinesSplitInLinearTime) {
