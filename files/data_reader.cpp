@@ -507,6 +507,7 @@ void ReadDataRows() {
   int n = LoadRequest.numSignals;
   SetStatusText("Loading " + IntText(n) + " signal" + (n > 1 ? "s" : "") + " @" + IntText(expected) +
                 (known ? "" : " (est)") + " samples each");
+  PUi().SetProgressColor(16777088);  // light cyan
   PUi().SetProgress(0, true);
   int rows = LoadRequest.binary ? ReadBinaryRows(st, expected) : ReadAsciiRows(st, expected);
   if (!known)

@@ -207,6 +207,7 @@ std::string WrittenSignalName(const PlotWindow& w, int j) {
 void WriteDataFile(const std::string& path, const std::string& fileType, const SlotSelection& chosen) {
   const bool ascii = fileType.find("ASCII") != std::string::npos;
   ProgressOff progressOff;
+  PUi().SetProgressColor(8421631);  // light red
   PUi().SetProgress(0, true);
   AtomicFile file(path);
   for (int n = 1; n <= kMaxSlots; ++n) {

@@ -68,6 +68,7 @@ void DrawSteps(int slot) {
   int sh = sw;
   AppState.symbolRadius = Lg(std::sqrt(static_cast<double>(sw) * sw + static_cast<double>(sh) * sh));
   sh = Printing() ? Lg(sh / Draw.aspect / 2) : Lg(sh * Draw.aspect);
+  PUi().SetProgressColor(8454016);  // light green
   PUi().SetProgress(0, true);
   for (int i = 1; i <= w.numSignals; ++i)
     if (!DrawSignal(i, sw, sh)) return;

@@ -126,6 +126,7 @@ TEST_F(DataWriter, WindowTwoAloneGivesOneDataSetBetweenEmptyLines) {
   EXPECT_EQ(platform->statusHistory.front(), " Writing Window # 2 to file: " + path);
   EXPECT_EQ(platform->status, " ");
   EXPECT_FALSE(platform->progressVisible);
+  EXPECT_EQ(platform->progressColor, 8421631);  // light red while writing
   EXPECT_EQ(CurrentWindow, 0);
   EXPECT_EQ(WorkArray.samples, 3);  // the last written window's samples
 }

@@ -43,6 +43,7 @@ TEST_F(DrawTest, RecordingStartsWithCopyPenAndTheFrame) {
   EXPECT_EQ(WindowTable[1].charHeight, 30);
   EXPECT_NE(Rec().Dump().find("text " + std::to_string(::Draw.plotLeft) + " 0 \"test set\""), std::string::npos);
   EXPECT_TRUE(StatusSeen(" Plots complete.    3 points drawn"));
+  EXPECT_EQ(platform->progressColor, 8454016);  // light green while drawing
   EXPECT_TRUE(platform->boxes.empty());
 }
 
