@@ -97,7 +97,8 @@ void PolarSpokes(double pmax) {
   int spoke = 0;
   // The angle steps in single precision, as the spoke count depends on it.
   for (float t = 0; t <= 6.2831854820251465f; t = t + 0.1745329201221466f, ++spoke) {
-    double c = std::cos(t), sn = std::sin(t);
+    // The angle steps as a single; its cosine and sine are taken in double.
+    double c = std::cos(static_cast<double>(t)), sn = std::sin(static_cast<double>(t));
     double u = pmax * c, v = pmax * sn;
     if (u > w.xMax) {
       u = w.xMax;

@@ -150,7 +150,8 @@ void CurveConnection(const SignalPass& s, int signal, int j, LogicalPoint p, Log
     double y = SplineValue(x, x0, x1, y0, y1, d0, d1);
     LogicalPoint q;
     if (s.polar) {
-      q = {Lg(y * std::cos(x) * Draw.xFactor + Draw.xOffset), Lg(y * std::sin(x) * Draw.yFactor + Draw.yOffset)};
+      double a = x;  // the single angle, its cosine and sine in double
+      q = {Lg(y * std::cos(a) * Draw.xFactor + Draw.xOffset), Lg(y * std::sin(a) * Draw.yFactor + Draw.yOffset)};
     } else {
       // An overshoot of the spline below zero takes the log floor too.
       q = {Lg(AxisValue(x, xLog) * Draw.xFactor + Draw.xOffset),

@@ -26,7 +26,10 @@ using TickTable = std::array<float, kMaxTicks + 1>;
 // Ticks at whole steps of 1, 2 or 5 times a power of ten, from the first at
 // or below lo to the first at or above hi, with at most gridDivisions steps.
 int LinearTicks(float lo, float hi, TickTable& ticks) {
-  double span = static_cast<double>(hi) - lo;
+  // The span is a single like the bounds: the double difference of two
+  // singles keeps their binary residue (1.1 - 0.1 = 1.00000002), which can
+  // push span / step just past gridDivisions and pick a coarser step.
+  double span = ToSingle(static_cast<double>(hi) - lo);
   double unit = DecadeUnit(span);
   double step = unit * 100;
   for (double m : {1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0})

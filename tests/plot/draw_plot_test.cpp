@@ -282,3 +282,34 @@ TEST_F(DrawTest, PaintRules) {
   PaintPlot(1, "frmChild");
   EXPECT_EQ(WindowMetafiles[1].get(), first);
 }
+
+TEST_F(DrawTest, AxisLabelsSitOnMajorTicksFromZeroOutwardsAndAtDecadeEnds) {
+  // The labels on the X axis and left of the Y axis, in drawing order.
+  auto labels = [this](bool xAxis) {
+    std::vector<std::string> out;
+    int below = static_cast<int>(Nearest(::Draw.plotBottom + ::Draw.charHeight / 3.0));
+    for (const Record& r : Rec().records())
+      if (r.type == RecordType::TextOut && (xAxis ? r.v[1] == below : r.v[1] != below && r.v[0] < ::Draw.plotLeft))
+        out.push_back(Rec().TextOf(r));
+    return out;
+  };
+  // 100 ticks a step of 1 apart leave room for every third label only,
+  // counted from the zero tick both ways: neither -49 nor 50 gets one.
+  AppOptions.gridDivisions = 100;
+  MakeWindow({-49, 50}, {{1, 10}});
+  Draw1("-49", "50", "1", "10");
+  std::vector<std::string> x = labels(true);
+  ASSERT_EQ(x.size(), 33u);
+  EXPECT_EQ(x.front(), "-48");
+  EXPECT_EQ(x[16], " 0");
+  EXPECT_EQ(x.back(), " 48");
+
+  // Log Y 1..500: the top, the bottom, both copies of each decade end, and
+  // between them the ticks 1.5 character heights clear of the last label.
+  WindowTable[1].yLog = kTrue;
+  Draw1("-49", "50", "1", "500");
+  std::vector<std::string> y = labels(false);
+  EXPECT_EQ(y, (std::vector<std::string>{" 1", " 2", " 3", " 4", " 5", " 6", " 8", " 10", " 10", " 20", " 30", " 40",
+                                         " 50", " 60", " 80", " 100", " 100", " 200", " 300", " 400", " 500",
+                                         " 600"}));
+}

@@ -69,6 +69,26 @@ TEST_F(ScalingTest, LinearTicksAndSnappedRanges) {
   EXPECT_EQ(WindowTable[1].xMax, 10);
   EXPECT_EQ(WindowForms[1].txtX1, " 0");
   EXPECT_EQ(WindowForms[1].txtX2, " 10");
+
+  // Spans that are whole steps in single precision keep their bounds: the
+  // difference of the two singles must not carry their binary residue.
+  struct Case {
+    const char *lo, *hi;
+    int divisions;
+    float first, last;
+    int count;
+  } cases[] = {
+      {"0.1", "1.1", 10, 0.1f, 1.1f, 11},
+      {"0.2", "2.2", 10, 0.2f, 2.2f, 11},
+      {"1.1", "2.1", 10, 1.1f, 2.1f, 11},
+  };
+  for (const Case& c : cases) {
+    AppOptions.gridDivisions = static_cast<uint8_t>(c.divisions);
+    Ticks(c.lo, c.hi, "0", "1");
+    EXPECT_EQ(Draw.xTickCount, c.count) << c.lo << ".." << c.hi;
+    EXPECT_FLOAT_EQ(WindowTable[1].xMin, c.first) << c.lo << ".." << c.hi;
+    EXPECT_FLOAT_EQ(WindowTable[1].xMax, c.last) << c.lo << ".." << c.hi;
+  }
 }
 
 TEST_F(ScalingTest, LogTicksRepeatDecadeEndsAndEndPastTheHighBound) {
