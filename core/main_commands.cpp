@@ -171,11 +171,17 @@ void ToggleCaptionHold() {
 
 bool QueryUnloadPlotWindow(int slot) {
   if (slot < 1 || slot > kMaxSlots) return true;
+  uint8_t before = CurrentWindow;
   CurrentWindow = static_cast<uint8_t>(slot);
   if (!AppOptions.confirmDelete) return true;
   MsgAnswer a = PUi().MessageBox("Delete Window #" + std::to_string(slot) + " >" + WindowTable[slot].dataSetName,
                                  MsgIcon::Critical, MsgButtons::OkCancel, "");
-  return a != MsgAnswer::Cancel;
+  if (a != MsgAnswer::Cancel) return true;
+  // The window stays: the window whose samples the WorkArray holds stays
+  // current too, or the next command would act on one window's record with
+  // another window's samples.
+  CurrentWindow = before;
+  return false;
 }
 
 void UnloadPlotWindow(int slot) {
