@@ -204,9 +204,7 @@ void UnloadPlotWindow(int slot) {
   WindowForms[slot] = WindowControls{};
   int active = PMdi().ActiveSlot();
   CurrentWindow = static_cast<uint8_t>(SlotInUse(active) ? active : 0);
-  bool any = false;
-  for (int s = 1; s <= kMaxSlots; ++s) any = any || SlotInUse(s);
-  if (!any) EnableWindowCommands(false);
+  if (!AnySlotInUse()) EnableWindowCommands(false);
   SetStatusText("");
 }
 
