@@ -17,10 +17,13 @@ const char* const kFocusErrorText = "Error getting Focus. Remove window before c
 
 namespace {
 bool HaveWindow() { return SlotInUse(CurrentWindow); }
+// A menu item that toggles its own check mark on a click gets it put back
+// when the command does nothing, so the checks keep showing the record.
+void KeepChecks() { PMdi().CommandsChanged(); }
 }  // namespace
 
 void CmdSetPlotType(int type) {
-  if (!HaveWindow() || type < 1 || type > 3) return;
+  if (!HaveWindow() || type < 1 || type > 3) return KeepChecks();
   WindowTable[CurrentWindow].plotType = static_cast<uint8_t>(type);
   Rescale(1);
   SyncTypeMenus();
@@ -29,7 +32,7 @@ void CmdSetPlotType(int type) {
 }
 
 void CmdSetConnType(int type) {
-  if (!HaveWindow() || type < 1 || type > 3) return;
+  if (!HaveWindow() || type < 1 || type > 3) return KeepChecks();
   WindowTable[CurrentWindow].connType = static_cast<uint8_t>(type);
   SyncTypeMenus();
   DrawPlot();
@@ -37,7 +40,7 @@ void CmdSetConnType(int type) {
 }
 
 void CmdToggleXLog() {
-  if (!HaveWindow() || !Commands.xLogEnabled) return;
+  if (!HaveWindow() || !Commands.xLogEnabled) return KeepChecks();
   Commands.xLog = !Commands.xLog;
   WindowTable[CurrentWindow].xLog = ToFlag(Commands.xLog);
   PMdi().CommandsChanged();  // the Polar item follows X - Log
@@ -46,7 +49,7 @@ void CmdToggleXLog() {
 }
 
 void CmdToggleYLog() {
-  if (!HaveWindow()) return;
+  if (!HaveWindow()) return KeepChecks();
   Commands.yLog = !Commands.yLog;
   WindowTable[CurrentWindow].yLog = ToFlag(Commands.yLog);
   PMdi().CommandsChanged();
@@ -88,7 +91,7 @@ void CmdViewAreaNext() {
 }
 
 void CmdSetViewArea(int area) {
-  if (!HaveWindow() || area < 1 || area > 4) return;
+  if (!HaveWindow() || area < 1 || area > 4) return KeepChecks();
   WindowTable[CurrentWindow].viewArea = static_cast<int16_t>(area);
   SyncViewMenu();
   ApplyViewArea();

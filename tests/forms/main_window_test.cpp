@@ -112,6 +112,13 @@ TEST_F(MainWindowTest, StartUpLeavesTheWindowCommandsDisabled) {
   EXPECT_EQ(main->windowTitle(), QStringLiteral("Vantorel"));
 }
 
+TEST_F(MainWindowTest, TypeChecksStayClearWithoutAWindow) {
+  for (const char* name : {"mnuPlotType1", "mnuConnType1", "mnuTypeXlog", "mnuTypeYlog"}) {
+    A(name)->trigger();
+    EXPECT_FALSE(A(name)->isChecked()) << name;
+  }
+}
+
 TEST_F(MainWindowTest, LoadedWindowsAndTheTypeMenus) {
   Load(2);
   ASSERT_NE(main->plotForm(1), nullptr);
