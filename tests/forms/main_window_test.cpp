@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QToolButton>
 
 #include "core/load_pipeline.h"
@@ -188,4 +189,17 @@ TEST_F(MainWindowTest, ToolHelpShowsTheTagOnlyWhenToolTipsAreOn) {
   help->ShowToolHelp("off");
   EXPECT_FALSE(help->isVisible());
   EXPECT_FALSE(help->timer()->isActive());
+
+  // Moving over a plot window's frame or its plot area hides it again.
+  Load(1);
+  for (QWidget* target : {static_cast<QWidget*>(main->plotForm(1)->subWindow()),
+                          static_cast<QWidget*>(main->plotForm(1)->picPlot())}) {
+    help->ShowFor(button, main.get());
+    help->ShowToolHelp("on");
+    ASSERT_TRUE(help->isVisible());
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    EXPECT_FALSE(help->isVisible()) << target->objectName().toStdString();
+  }
 }
