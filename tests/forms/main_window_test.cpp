@@ -18,6 +18,7 @@
 #include "forms/plot_window.h"
 #include "forms/status_panel.h"
 #include "forms/tool_help.h"
+#include "forms/twips.h"
 #include "support/fixture.h"
 
 class MainWindowTest : public VtTest {
@@ -186,6 +187,15 @@ TEST_F(MainWindowTest, ToolHelpShowsTheTagOnlyWhenToolTipsAreOn) {
   EXPECT_EQ(help->timer()->interval(), 1000);
   help->ShowToolHelp("on");
   EXPECT_TRUE(help->isVisible());
+  // Placed from the main window's outer top left; over the status panel
+  // near its outer bottom instead.
+  QRect outer = main->frameGeometry();
+  int buttonX = button->mapTo(main.get(), QPoint(0, 0)).x();
+  EXPECT_EQ(help->pos(), QPoint(outer.left() + buttonX + TwipsToPixels(90), outer.top() + TwipsToPixels(1000)));
+  auto* panel = main->statusPanel();
+  help->ShowFor(panel, main.get());
+  EXPECT_EQ(help->label()->text(), QStringLiteral(" Status "));
+  EXPECT_EQ(help->pos().y(), outer.top() + outer.height() - TwipsToPixels(420));
   help->ShowToolHelp("off");
   EXPECT_FALSE(help->isVisible());
   EXPECT_FALSE(help->timer()->isActive());
