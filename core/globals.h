@@ -26,3 +26,10 @@ void ResetGlobals();
 inline bool SlotInUse(int slot) {
   return slot >= 1 && slot <= kMaxSlots && !WindowTable[slot].dataSetName.empty();
 }
+
+// True while at least one slot 1..12 is in use.
+inline bool AnySlotInUse() {
+  for (int s = 1; s <= kMaxSlots; ++s)
+    if (SlotInUse(s)) return true;
+  return false;
+}

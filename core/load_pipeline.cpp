@@ -126,7 +126,9 @@ void RunLoadPipeline(const std::string& /*reason*/) {
       g_steps.drawPlot();
     }
   }
-  EnableWindowCommands(true);
+  // Enabled again whether or not the read succeeded, but never while no
+  // window exists: those commands must not run without a current window.
+  EnableWindowCommands(AnySlotInUse());
   FocusActiveWindow();
   PUi().DoEvents();
   AppState.busyCode = kBusyIdle;

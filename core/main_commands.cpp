@@ -17,10 +17,13 @@ const char* const kFocusErrorText = "Error getting Focus. Remove window before c
 
 namespace {
 bool HaveWindow() { return SlotInUse(CurrentWindow); }
+// A menu item that toggles its own check mark on a click gets it put back
+// when the command does nothing, so the checks keep showing the record.
+void KeepChecks() { PMdi().CommandsChanged(); }
 }  // namespace
 
 void CmdSetPlotType(int type) {
-  if (!HaveWindow() || type < 1 || type > 3) return;
+  if (!HaveWindow() || type < 1 || type > 3) return KeepChecks();
   WindowTable[CurrentWindow].plotType = static_cast<uint8_t>(type);
   Rescale(1);
   SyncTypeMenus();
@@ -29,7 +32,7 @@ void CmdSetPlotType(int type) {
 }
 
 void CmdSetConnType(int type) {
-  if (!HaveWindow() || type < 1 || type > 3) return;
+  if (!HaveWindow() || type < 1 || type > 3) return KeepChecks();
   WindowTable[CurrentWindow].connType = static_cast<uint8_t>(type);
   SyncTypeMenus();
   DrawPlot();
@@ -37,7 +40,7 @@ void CmdSetConnType(int type) {
 }
 
 void CmdToggleXLog() {
-  if (!HaveWindow() || !Commands.xLogEnabled) return;
+  if (!HaveWindow() || !Commands.xLogEnabled) return KeepChecks();
   Commands.xLog = !Commands.xLog;
   WindowTable[CurrentWindow].xLog = ToFlag(Commands.xLog);
   PMdi().CommandsChanged();  // the Polar item follows X - Log
@@ -46,7 +49,7 @@ void CmdToggleXLog() {
 }
 
 void CmdToggleYLog() {
-  if (!HaveWindow()) return;
+  if (!HaveWindow()) return KeepChecks();
   Commands.yLog = !Commands.yLog;
   WindowTable[CurrentWindow].yLog = ToFlag(Commands.yLog);
   PMdi().CommandsChanged();
@@ -88,7 +91,7 @@ void CmdViewAreaNext() {
 }
 
 void CmdSetViewArea(int area) {
-  if (!HaveWindow() || area < 1 || area > 4) return;
+  if (!HaveWindow() || area < 1 || area > 4) return KeepChecks();
   WindowTable[CurrentWindow].viewArea = static_cast<int16_t>(area);
   SyncViewMenu();
   ApplyViewArea();
@@ -171,11 +174,17 @@ void ToggleCaptionHold() {
 
 bool QueryUnloadPlotWindow(int slot) {
   if (slot < 1 || slot > kMaxSlots) return true;
+  uint8_t before = CurrentWindow;
   CurrentWindow = static_cast<uint8_t>(slot);
   if (!AppOptions.confirmDelete) return true;
   MsgAnswer a = PUi().MessageBox("Delete Window #" + std::to_string(slot) + " >" + WindowTable[slot].dataSetName,
                                  MsgIcon::Critical, MsgButtons::OkCancel, "");
-  return a != MsgAnswer::Cancel;
+  if (a != MsgAnswer::Cancel) return true;
+  // The window stays: the window whose samples the WorkArray holds stays
+  // current too, or the next command would act on one window's record with
+  // another window's samples.
+  CurrentWindow = before;
+  return false;
 }
 
 void UnloadPlotWindow(int slot) {
@@ -198,9 +207,7 @@ void UnloadPlotWindow(int slot) {
   WindowForms[slot] = WindowControls{};
   int active = PMdi().ActiveSlot();
   CurrentWindow = static_cast<uint8_t>(SlotInUse(active) ? active : 0);
-  bool any = false;
-  for (int s = 1; s <= kMaxSlots; ++s) any = any || SlotInUse(s);
-  if (!any) EnableWindowCommands(false);
+  if (!AnySlotInUse()) EnableWindowCommands(false);
   SetStatusText("");
 }
 

@@ -125,6 +125,8 @@ bool PlotWindowForm::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  if (event->type() == QEvent::MouseMove && watched == pic_) main_->toolHelp()->Off();
+  // Over the plot area or the window's frame the tool help goes away.
+  if (event->type() == QEvent::MouseMove && (watched == pic_ || watched == subWindow()))
+    main_->toolHelp()->Off();
   return QWidget::eventFilter(watched, event);
 }

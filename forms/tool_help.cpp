@@ -48,12 +48,14 @@ void ToolHelp::ShowFor(QWidget* control, QWidget* mainWindow) {
   label_->setText(QStringLiteral(" ") + tag + QStringLiteral(" "));
   label_->adjustSize();
   resize(label_->sizeHint());
-  QPoint origin = mainWindow->geometry().topLeft();
+  // Measured from the main window's outer edges, title bar and frame
+  // included.
+  QRect outer = mainWindow->frameGeometry();
   QPoint controlPos = control->mapTo(mainWindow, QPoint(0, 0));
-  int left = origin.x() + controlPos.x() + TwipsToPixels(90);
+  int left = outer.left() + controlPos.x() + TwipsToPixels(90);
   int top = tag.contains(QStringLiteral("Status"))
-                ? origin.y() + mainWindow->height() - TwipsToPixels(420)
-                : origin.y() + TwipsToPixels(1000);
+                ? outer.top() + outer.height() - TwipsToPixels(420)
+                : outer.top() + TwipsToPixels(1000);
   move(left, top);
   timer_->start(1000);
 }

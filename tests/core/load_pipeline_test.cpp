@@ -113,13 +113,29 @@ TEST_F(LoadPipeline, DdeWindowsAreMarked) {
 
 TEST_F(LoadPipeline, AFailedReadStillReenablesAndClearsBusy) {
   Record();
-  LoadPipelineSteps().readDataFile = [] { AppState.busyCode = 2; };
-  AppState.firstLoadWindow = 1;
+  LoadPipelineSteps().readDataFile = [] {
+    WindowTable[AppState.firstLoadWindow].dataSetName.clear();  // nothing committed
+    AppState.busyCode = 2;
+  };
+  WindowTable[3].dataSetName = "earlier load";
+  AppState.firstLoadWindow = 4;
   RunLoadPipeline("loadfile");
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(AppState.busyCode, 0);
-  EXPECT_TRUE(Commands.windowCommands);
-  EXPECT_EQ(AppState.firstLoadWindow, 1);
+  EXPECT_TRUE(Commands.windowCommands);  // window 3 is still there
+  EXPECT_EQ(AppState.firstLoadWindow, 4);
+}
+
+TEST_F(LoadPipeline, AFailedFirstLoadLeavesTheWindowCommandsDisabled) {
+  Record();
+  LoadPipelineSteps().readDataFile = [] {
+    WindowTable[AppState.firstLoadWindow].dataSetName.clear();
+    AppState.busyCode = 2;
+  };
+  AppState.firstLoadWindow = 1;
+  RunLoadPipeline("loadfile");
+  EXPECT_FALSE(Commands.windowCommands);  // no window exists
+  EXPECT_EQ(AppState.busyCode, 0);
 }
 
 TEST_F(LoadPipeline, NeverBeyondSlotTwelve) {

@@ -172,6 +172,20 @@ TEST_F(MainCommands, ExitAsksOncePerWindowAndARefusalStops) {
   EXPECT_EQ(platform->boxes.size(), 3u);
 }
 
+TEST_F(MainCommands, ARefusedExitKeepsTheCurrentWindowAndItsSamples) {
+  Open(1, "a");
+  Open(3, "b");  // current, its samples in the WorkArray
+  SlotSamples[3].Redim(9, 1);
+  LoadWorkArray(3);
+  AppOptions.confirmDelete = kTrue;
+  platform->QueueAnswer(MsgAnswer::Cancel);
+  EXPECT_FALSE(ExitProgram());
+  EXPECT_EQ(platform->boxes.back().text, "Delete Window #1 >a");
+  EXPECT_EQ(CurrentWindow, 3);
+  EXPECT_EQ(WorkArray.samples, 9);
+  EXPECT_TRUE(SlotInUse(1));
+}
+
 TEST_F(MainCommands, FocusSwitchesContextOnlyWhenIdle) {
   Open(1, "a");
   Open(2, "b");

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QToolButton>
 
 #include "core/load_pipeline.h"
@@ -17,6 +18,7 @@
 #include "forms/plot_window.h"
 #include "forms/status_panel.h"
 #include "forms/tool_help.h"
+#include "forms/twips.h"
 #include "support/fixture.h"
 
 class MainWindowTest : public VtTest {
@@ -112,6 +114,13 @@ TEST_F(MainWindowTest, StartUpLeavesTheWindowCommandsDisabled) {
   EXPECT_EQ(main->windowTitle(), QStringLiteral("Vantorel"));
 }
 
+TEST_F(MainWindowTest, TypeChecksStayClearWithoutAWindow) {
+  for (const char* name : {"mnuPlotType1", "mnuConnType1", "mnuTypeXlog", "mnuTypeYlog"}) {
+    A(name)->trigger();
+    EXPECT_FALSE(A(name)->isChecked()) << name;
+  }
+}
+
 TEST_F(MainWindowTest, LoadedWindowsAndTheTypeMenus) {
   Load(2);
   ASSERT_NE(main->plotForm(1), nullptr);
@@ -178,7 +187,29 @@ TEST_F(MainWindowTest, ToolHelpShowsTheTagOnlyWhenToolTipsAreOn) {
   EXPECT_EQ(help->timer()->interval(), 1000);
   help->ShowToolHelp("on");
   EXPECT_TRUE(help->isVisible());
+  // Placed from the main window's outer top left; over the status panel
+  // near its outer bottom instead.
+  QRect outer = main->frameGeometry();
+  int buttonX = button->mapTo(main.get(), QPoint(0, 0)).x();
+  EXPECT_EQ(help->pos(), QPoint(outer.left() + buttonX + TwipsToPixels(90), outer.top() + TwipsToPixels(1000)));
+  auto* panel = main->statusPanel();
+  help->ShowFor(panel, main.get());
+  EXPECT_EQ(help->label()->text(), QStringLiteral(" Status "));
+  EXPECT_EQ(help->pos().y(), outer.top() + outer.height() - TwipsToPixels(420));
   help->ShowToolHelp("off");
   EXPECT_FALSE(help->isVisible());
   EXPECT_FALSE(help->timer()->isActive());
+
+  // Moving over a plot window's frame or its plot area hides it again.
+  Load(1);
+  for (QWidget* target : {static_cast<QWidget*>(main->plotForm(1)->subWindow()),
+                          static_cast<QWidget*>(main->plotForm(1)->picPlot())}) {
+    help->ShowFor(button, main.get());
+    help->ShowToolHelp("on");
+    ASSERT_TRUE(help->isVisible());
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    EXPECT_FALSE(help->isVisible()) << target->objectName().toStdString();
+  }
 }
