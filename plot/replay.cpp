@@ -83,6 +83,7 @@ void PaintPlot(int slot, const std::string& activeForm) {
   if (AppState.busyCode == kBusyLoading || AppState.busyCode == kBusyDrawing ||
       AppState.busyCode == kBusySizing || AppState.busyCode == kBusyLoadFailed)
     return;
+  int previous = CurrentWindow;
   CurrentWindow = static_cast<uint8_t>(slot);
   const PlotWindow& w = WindowTable[slot];
   if (w.xMin == kUnsetRange) return;
@@ -101,10 +102,24 @@ void PaintPlot(int slot, const std::string& activeForm) {
     try {
       ComputeScale();
       ApplyViewArea();
+      ReplayMetafile();
     } catch (const Fault&) {
       // A window whose range cannot be mapped shows its picture unchanged.
-      return;
     }
-    ReplayMetafile();
+    // A replay loads no samples: the window that was current stays the
+    // working context, with its own scale, so that the next command acts on
+    // the window whose samples the work array holds.
+    if (previous != slot && SlotInUse(previous)) {
+      CurrentWindow = static_cast<uint8_t>(previous);
+      const PlotWindow& p = WindowTable[previous];
+      Draw.charHeight = p.charHeight;
+      Draw.charWidth = p.charWidth;
+      try {
+        ComputeScale();
+        ApplyViewArea();
+      } catch (const Fault&) {
+        // Its next drawing reports a range that cannot be mapped.
+      }
+    }
   }
 }

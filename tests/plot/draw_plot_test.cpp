@@ -281,6 +281,21 @@ TEST_F(DrawTest, PaintRules) {
   EXPECT_EQ(platform->mdiLog.back(), "repaint 1");
   PaintPlot(1, "frmChild");
   EXPECT_EQ(WindowMetafiles[1].get(), first);
+
+  // View mode: the replay of another window leaves the working context
+  // with the window whose samples the work array holds.
+  Commands.viewRedraw = false;
+  WindowTable[2] = WindowTable[1];
+  WindowTable[2].dataSetName = "other";
+  SlotSamples[2] = SlotSamples[1];
+  WindowForms[2] = WindowForms[1];
+  CurrentWindow = 2;
+  DrawPlot();
+  WorkArray.Redim(7, 1);  // stands for window 1's samples
+  CurrentWindow = 1;
+  PaintPlot(2, "frmChild");
+  EXPECT_EQ(CurrentWindow, 1);
+  EXPECT_EQ(WorkArray.samples, 7);
 }
 
 TEST_F(DrawTest, AxisLabelsSitOnMajorTicksFromZeroOutwardsAndAtDecadeEnds) {
