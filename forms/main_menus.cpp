@@ -16,6 +16,7 @@
 #include "forms/help_viewer.h"
 #include "forms/main_window.h"
 #include "forms/plot_window.h"
+#include "forms/statistics_window.h"
 #include "forms/status_panel.h"
 #include "forms/tool_help.h"
 #include "forms/tool_icons.h"
@@ -71,7 +72,10 @@ void MainWindow::BuildMenus() {
   AddItem(data, "mnuDataPasteLink", "&Paste Link", Qt::Key_F3);
   AddItem(data, "mnuDataHeader", "&Header ...", Qt::Key_F4);
   AddItem(data, "mnuDataEval", "&Equations ...");
-  AddItem(data, "mnuDataInfo", "&Statistics ...", Qt::Key_F11);
+  connect(AddItem(data, "mnuDataInfo", "&Statistics ...", Qt::Key_F11), &QAction::triggered, this, [this] {
+    SetStatusText("View Statistics ...");
+    ShowStatistics(this);
+  });
 
   QMenu* type = bar->addMenu(QStringLiteral("&Type"));
   type->setObjectName(QStringLiteral("mnuType"));

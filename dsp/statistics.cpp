@@ -1,0 +1,238 @@
+#include "dsp/statistics.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+#include "core/globals.h"
+#include "core/numbers.h"
+#include "core/status.h"
+#include "core/window_data.h"
+#include "platform/platform.h"
+#include "plot/draw_context.h"
+#include "plot/draw_plot.h"
+
+const char* const kReportLineEnd = "\r\n";
+
+namespace {
+
+const std::string kSignalIndent(10, ' ');
+const std::string kValueIndent(20, ' ');
+
+int Sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+
+// A double as a single; beyond the single range it becomes an infinity
+// (which the number text shows as such) rather than an undefined cast.
+float AsSingle(double v) {
+  if (v > FLT_MAX) return std::numeric_limits<float>::infinity();
+  if (v < -FLT_MAX) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(v);
+}
+
+std::string V(double v) { return SingleText(AsSingle(v)); }
+
+// n right-aligned in a field of 5 characters.
+std::string Field5(int n) {
+  std::string digits = Bare(IntText(n));
+  return digits.size() >= 5 ? digits : std::string(5 - digits.size(), ' ') + digits;
+}
+
+// One end of the sample range: the rounded value, or `fallback` when the
+// arithmetic has no answer. Kept within 0..N+1 before it becomes an int.
+int RangeEnd(double v, int n, int fallback) {
+  if (!std::isfinite(v)) return fallback;
+  return static_cast<int>(Nearest(std::clamp(v, -1.0, static_cast<double>(n) + 1)));
+}
+
+// "Max. " when the extremum lies above the one it is compared with: the
+// previous recorded extremum, for the first one the second. An extremum that
+// is the only one of its signal is compared with its neighbours: above
+// either of them it is a maximum.
+std::string ExtremumClass(const SampleMatrix& m, int signal, const std::vector<int>& extremes, size_t k) {
+  float y = m.at(extremes[k], signal);
+  if (extremes.size() == 1) {
+    int p = extremes[0];
+    return y > m.at(p - 1, signal) || y > m.at(p + 1, signal) ? "Max. " : "Min. ";
+  }
+  size_t other = k == 0 ? 1 : k - 1;
+  return y > m.at(extremes[other], signal) ? "Max. " : "Min. ";
+}
+
+void AddLine(std::string& report, const std::string& line) {
+  report += line;
+  report += kReportLineEnd;
+}
+
+// The lines of one window in use; CurrentWindow and WorkArray hold it.
+void ReportWindow(std::string& report, int slot, std::string& shown,
+                  const std::function<void(const std::string&)>& show) {
+  const PlotWindow& w = WindowTable[slot];
+  const SampleMatrix& m = WorkArray;
+  SampleSpan span = StatisticsSampleRange(w, m);
+  AddLine(report, "");
+  AddLine(report, "Window#" + Bare(IntText(slot)) + ": " + w.dataSetName);
+  AddLine(report, kSignalIndent + "# of signals = " + SingleText(w.numSignals) +
+                      "   # of samples = " + SingleText(static_cast<float>(span.count())));
+  shown += "Processing Window #" + IntText(slot) + "  ";
+  if (show) show(shown);
+  if (span.count() == 0) {
+    AddLine(report, kSignalIndent + "No samples in the X range.");
+    return;
+  }
+  const int signals = std::min({static_cast<int>(w.numSignals), m.signals, kMaxSignals});
+  const double count = span.count();
+  for (int s = 0; s <= signals; ++s) {
+    shown += IntText(s) + ",";
+    if (show) show(shown);
+    SignalStatistics st = ComputeSignalStatistics(m, s, span);
+    const std::string average = V(st.sum / count);
+    if (s == 0) {
+      AddLine(report, kSignalIndent + "Signal X" + "0" + ":" + Draw.legendLabels[0]);
+      AddLine(report, kValueIndent + "Maximum X=" + V(st.maximum) + " @ [" + Field5(st.maxIndex) + "]");
+      AddLine(report, kValueIndent + "Average X=" + average);
+      AddLine(report, kValueIndent + "Minimum X=" + V(st.minimum) + " @ [" + Field5(st.minIndex) + "]");
+      continue;
+    }
+    const size_t k = static_cast<size_t>(s);
+    auto x = [&m](int i) { return m.at(i, 0); };
+    auto y = [&m, s](int i) { return m.at(i, s); };
+    AddLine(report, kSignalIndent + "Signal Y" + Bare(IntText(s)) + ":" + w.signalNames[k] + "  (" +
+                        w.signalUnits[k] + ")");
+    AddLine(report, kValueIndent + "Maximum Y=" + V(st.maximum) + " @ [" + Field5(st.maxIndex) +
+                        "] X=" + V(x(st.maxIndex)));
+    AddLine(report, kValueIndent + "Average Y=" + average);
+    AddLine(report, kValueIndent + "Minimum Y=" + V(st.minimum) + " @ [" + Field5(st.minIndex) +
+                        "] X=" + V(x(st.minIndex)));
+    for (int c : st.crossings) {
+      // The X of the zero on the straight line between samples c - 1 and c
+      // (their signs differ, so the Y difference is not 0).
+      double dx = static_cast<double>(x(c)) - x(c - 1);
+      double dy = static_cast<double>(y(c)) - y(c - 1);
+      double zero = x(c) - y(c) * dx / dy;
+      AddLine(report, kValueIndent + "Y = zero after[" + Field5(c - 1) + "] @ X=" + V(zero));
+    }
+    for (size_t e = 0; e < st.extremes.size(); ++e) {
+      int p = st.extremes[e];
+      AddLine(report, kValueIndent + "Local " + ExtremumClass(m, s, st.extremes, e) + " @ [" + Field5(p) +
+                          "] X=" + V(x(p)) + "  Y= " + V(y(p)));
+    }
+  }
+}
+
+}  // namespace
+
+SampleSpan StatisticsSampleRange(const PlotWindow& w, const SampleMatrix& m) {
+  const int n = std::min(static_cast<int>(w.numSamples), m.samples);
+  SampleSpan span;
+  if (n < 1) return span;
+  span.first = 1;
+  span.last = n;
+  const double x1 = m.at(1, 0), xn = m.at(n, 0);
+  const double width = xn - x1;
+  if (width == 0 || !std::isfinite(width)) return span;
+  if (w.xMin != kUnsetRange)
+    span.first = std::max(1, RangeEnd(0.1 + n * (static_cast<double>(w.xMin) - x1) / width, n, 1));
+  if (w.xMax != kUnsetRange)
+    span.last = std::min(n, RangeEnd(n * (static_cast<double>(w.xMax) - x1) / width - 0.1, n, n));
+  return span;
+}
+
+SignalStatistics ComputeSignalStatistics(const SampleMatrix& m, int signal, SampleSpan span) {
+  SignalStatistics st;
+  if (signal < 0 || signal > m.signals) return st;
+  const int first = std::max(span.first, 1);
+  const int last = std::min(span.last, m.samples);
+  const float* y = m.column(signal);
+  for (int l = first; l <= last; ++l) {
+    const float v = y[l];
+    if (v > st.maximum) {
+      st.maximum = v;
+      st.maxIndex = l;
+    }
+    if (v < st.minimum) {
+      st.minimum = v;
+      st.minIndex = l;
+    }
+    st.sum += v;
+    // Crossings and extremes look one sample either side; the last two
+    // samples of the span are not examined.
+    if (l > 1 && l < last - 1) {
+      if (st.crossings.size() < kMaxZeroCrossings && Sign(y[l + 1]) != Sign(y[l]) &&
+          (st.crossings.empty() || st.crossings.back() != l))
+        st.crossings.push_back(l + 1);
+      if (st.extremes.size() < kMaxLocalExtremes &&
+          Sign(static_cast<double>(y[l + 1]) - y[l]) != Sign(static_cast<double>(y[l]) - y[l - 1]))
+        st.extremes.push_back(l);
+    }
+  }
+  return st;
+}
+
+bool StatisticsMayRun() {
+  return AppState.busyCode != kBusyLoading && AppState.busyCode != kBusyDrawing &&
+         AppState.busyCode != kBusyAbort && !DrawingInProgress();
+}
+
+std::string BuildStatisticsReport(const std::function<void(const std::string&)>& show) {
+  PUi().SetBusyPointer(true);
+  SetStatusText("Data File Statistics");
+  std::string shown = std::string("Calculating Statistics ... please wait.") + kReportLineEnd + kReportLineEnd;
+  if (show) show(shown);
+  std::string report;
+  AddLine(report, "Vantorel v2.1 - Data File Statistics");
+  AddLine(report, "");
+  AddLine(report, "Comment  :" + AppState.comment);
+  AddLine(report, "File name: " + LoadRequest.path);
+  for (int slot = 1; slot <= kMaxSlots; ++slot) {
+    if (SlotInUse(slot)) {
+      CurrentWindow = static_cast<uint8_t>(slot);
+      LoadWorkArray(static_cast<uint8_t>(slot));
+      // The X label is the legend's, with its unit whatever the option says.
+      const Flag units = AppOptions.legendUnits;
+      AppOptions.legendUnits = kTrue;
+      BuildLegendLabels();
+      AppOptions.legendUnits = units;
+      ReportWindow(report, slot, shown, show);
+    }
+    shown += kReportLineEnd;
+    if (show) show(shown);
+  }
+  PUi().SetBusyPointer(false);
+  return report;
+}
+
+std::vector<std::vector<std::string>> PaginateReport(const std::string& report, double pageHeight,
+                                                     double lineHeight) {
+  std::vector<std::string> lines;
+  const std::string end = kReportLineEnd;
+  size_t from = 0;
+  while (from < report.size()) {
+    size_t at = report.find(end, from);
+    if (at == std::string::npos) {
+      lines.push_back(report.substr(from));
+      break;
+    }
+    lines.push_back(report.substr(from, at - from));
+    from = at + end.size();
+  }
+  std::vector<std::vector<std::string>> pages;
+  if (lines.empty()) return pages;
+  const std::string heading = lines[0];
+  double y = 0;
+  for (size_t i = 2; i < lines.size(); ++i) {
+    if (!pages.empty() && y + 200 >= pageHeight) {
+      pages.emplace_back();
+      y = 0;
+    }
+    if (pages.empty()) pages.emplace_back();
+    if (y == 0 && pages.back().empty()) {
+      pages.back().push_back(heading + "                     page: " + IntText(static_cast<long long>(pages.size())));
+      pages.back().push_back("");
+      y += 2 * lineHeight;
+    }
+    pages.back().push_back(lines[i]);
+    y += lineHeight;
+  }
+  return pages;
+}
