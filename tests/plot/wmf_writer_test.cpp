@@ -1,6 +1,9 @@
 // Metafile export: the WMF bytes of small recordings, the placeable header
 // and the size fields, the save command (proposal, cancel, failure, the
 // whole picture) and a real reader on a written file.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +12,7 @@
 #include <iterator>
 
 #include "core/status.h"
+#include "files/atomic_file.h"
 #include "plot/metafile_export.h"
 #include "plot/wmf_writer.h"
 #include "plot_fixture.h"
@@ -263,18 +267,41 @@ TEST_F(MetafileExportTest, CancelClearsTheStatusAndWritesNothing) {
   EXPECT_TRUE(platform->boxes.empty());
 }
 
-TEST_F(MetafileExportTest, UnwritableFileIsTheOperationErrorAndKeepsTheOldFile) {
-  // A folder that does not exist, and a file that stays as it was.
-  std::filesystem::path missing = TempDir() / "no such folder" / "x.wmf";
-  platform->QueueAnswer(MsgAnswer::Ok);
-  Export(missing.string());
-  ASSERT_EQ(platform->boxes.size(), 1u);
-  EXPECT_EQ(platform->boxes[0].icon, MsgIcon::Critical);
-  EXPECT_NE(platform->boxes[0].text.find("] during: Creating Metafile:.  Selections"), std::string::npos);
-  EXPECT_EQ(platform->statusHistory.back(), " Operation Error");
-  EXPECT_FALSE(std::filesystem::exists(missing));
-  EXPECT_EQ(OutputTarget, 0);
-  EXPECT_FALSE(platform->busyPointer);
+TEST_F(MetafileExportTest, FailedWriteIsTheOperationErrorAndKeepsTheOldFile) {
+  struct Case {
+    const char* name;
+    std::filesystem::path path;
+    bool diskFull;
+    const char* errorText;
+  };
+  std::filesystem::path old = TempDir() / "old.wmf";
+  std::ofstream(old, std::ios::binary) << "old picture";
+  const Case cases[] = {
+      {"no such folder", TempDir() / "no such folder" / "x.wmf", false, nullptr},
+      {"disk full over an existing file", old, true, "Disk full"},
+  };
+  for (const Case& c : cases) {
+    platform->boxes.clear();
+    if (c.diskFull)
+      FileWriteHook = [](int, const void*, size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+      };
+    platform->QueueAnswer(MsgAnswer::Ok);
+    Export(c.path.string());
+    FileWriteHook = [](int fd, const void* data, size_t size) { return ::write(fd, data, size); };
+    ASSERT_EQ(platform->boxes.size(), 1u) << c.name;
+    EXPECT_EQ(platform->boxes[0].icon, MsgIcon::Critical) << c.name;
+    EXPECT_NE(platform->boxes[0].text.find("] during: Creating Metafile:.  Selections"), std::string::npos) << c.name;
+    if (c.errorText) {
+      EXPECT_EQ(platform->boxes[0].text.find(std::string("Error:[") + c.errorText + "]"), 0u) << c.name;
+    }
+    EXPECT_EQ(platform->statusHistory.back(), " Operation Error") << c.name;
+    EXPECT_EQ(OutputTarget, 0) << c.name;
+    EXPECT_FALSE(platform->busyPointer) << c.name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(cases[0].path));
+  EXPECT_EQ(ReadAll(old), "old picture");
 }
 
 TEST_F(MetafileExportTest, ZoomedViewIsExportedWhole) {
