@@ -15,6 +15,7 @@
 #include "plot/range_boxes.h"
 #include "forms/help_viewer.h"
 #include "forms/main_window.h"
+#include "forms/metafile_dialog.h"
 #include "forms/plot_window.h"
 #include "forms/statistics_window.h"
 #include "forms/status_panel.h"
@@ -50,7 +51,9 @@ void MainWindow::BuildMenus() {
           [this] { ShowFileDialog(this, "Save"); });
   file->addSeparator();
   AddItem(file, "mnuFilePrint", "&Print Plot ...");
-  AddItem(file, "mnuFileSaveMeta", "Save As &Metafile ...");
+  connect(AddItem(file, "mnuFileSaveMeta", "Save As &Metafile ..."), &QAction::triggered, this, [this] {
+    SaveMetafileCommand([this](const MetafileSaveDialog& d) { return AskMetafilePath(this, d); });
+  });
   file->addSeparator();
   connect(AddItem(file, "mnuFileSaveSettings", "Save &Settings"), &QAction::triggered, this, [this] {
     StorePlacement();
