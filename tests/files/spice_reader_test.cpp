@@ -158,7 +158,9 @@ TEST_F(SpiceTest, RowForms) {
   // with a comma, X is the number up to it and the signals come from the
   // second token on of the rest, two characters after the comma.
   Load(Section("TRANSIENT ANALYSIS", "TIME V(1) V(2) NITER",
-               {" 1.5E-03  2.5  -3.25  3  .", " 2E-3, 9 4.0 5.0 1 .", "3e-3,x7.0 8.0 9.0 1 .", "4E-03, 0;1;2;3;4"}));
+               {" 1.5E-03  2.5  -3.25  3  .", " 2E-3, 9 4.0 5.0 1 .", "3e-3,x7.0 8.0 9.0 1 .", "4E-03, 0;1;2;3;4",
+                // A line of blanks ends the rows as an empty line does.
+                " \t ", "5E-03 1 1 1 ."}));
   EXPECT_TRUE(platform->boxes.empty());
   EXPECT_EQ(Column(1, 0), (Floats{1.5e-3f, 2e-3f, 3e-3f, 4e-3f}));
   EXPECT_EQ(Column(1, 1), (Floats{2.5f, 4.0f, 8.0f, 1}));
