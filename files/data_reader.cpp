@@ -16,6 +16,7 @@
 #include "core/numbers.h"
 #include "core/status.h"
 #include "core/window_data.h"
+#include "files/data_file.h"
 #include "files/field_number.h"
 #include "files/header_language.h"
 #include "files/value_split.h"
@@ -24,116 +25,6 @@
 const char* const kLoadStoppedText = "Load stopped";
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// A data file held in memory while it is read: lines end at CR, CR LF or
-// LF alone; a binary block is read as little-endian singles.
-class DataFile {
- public:
-  void Open(const std::string& path) {
-    Close();
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::file_status st = fs::status(path, ec);
-    if (path.empty() || !fs::exists(st)) throw Fault(FaultCode::FileNotFound);
-    // Only regular files: a folder, a pipe or a device is no data file and
-    // could block the read forever.
-    if (!fs::is_regular_file(st)) throw Fault(FaultCode::PathFileAccess);
-    // The bytes the file holds when opened, no more: a file that reports
-    // no size (as kernel files do) is read as empty and never waited on.
-    uintmax_t size = fs::file_size(path, ec);
-    if (ec) throw Fault(FaultCode::PathFileAccess);
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) throw Fault(FaultCode::PermissionDenied);
-    std::string bytes;
-    bytes.resize(static_cast<size_t>(size));
-    size_t got = 0;
-    while (got < bytes.size()) {
-      size_t n = std::fread(bytes.data() + got, 1, bytes.size() - got, f);
-      if (n == 0) break;
-      got += n;
-    }
-    bytes.resize(got);
-    bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) throw Fault(FaultCode::DeviceIo);
-    bytes_ = std::move(bytes);
-    pos_ = 0;
-    // Spreadsheet programs may start a UTF-8 text with a byte order mark.
-    if (bytes_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos_ = 3;
-    nextCr_ = Find('\r', pos_);
-    nextLf_ = Find('\n', pos_);
-    open_ = true;
-  }
-
-  void Close() {
-    open_ = false;
-    bytes_.clear();
-    bytes_.shrink_to_fit();
-    pos_ = 0;
-  }
-
-  bool IsOpen() const { return open_; }
-  size_t Length() const { return bytes_.size(); }
-
-  // Ended when nothing remains, or a single byte that cannot be a line of
-  // data (a stray line end or end-of-file mark); a last line of one digit
-  // without its line end is still read.
-  bool Ended() const {
-    if (!open_) return true;
-    size_t rest = bytes_.size() - pos_;
-    return rest == 0 || (rest == 1 && !IsDigit(bytes_[pos_]));
-  }
-
-  // The next line without its line end. Reading past the end is a fault.
-  std::string_view NextLine() {
-    if (!open_) throw Fault(FaultCode::BadFileName);
-    if (pos_ >= bytes_.size()) throw Fault(FaultCode::InputPastEnd);
-    if (nextCr_ < pos_) nextCr_ = Find('\r', pos_);
-    if (nextLf_ < pos_) nextLf_ = Find('\n', pos_);
-    size_t end = std::min(nextCr_, nextLf_);
-    std::string_view line;
-    if (end == std::string::npos) {
-      line = std::string_view(bytes_).substr(pos_);
-      pos_ = bytes_.size();
-    } else {
-      line = std::string_view(bytes_).substr(pos_, end - pos_);
-      pos_ = end + 1;
-      if (bytes_[end] == '\r' && pos_ < bytes_.size() && bytes_[pos_] == '\n') ++pos_;
-    }
-    return line;
-  }
-
-  // The next 4-byte little-endian single; false (and nothing read) when
-  // fewer than 4 bytes remain.
-  bool ReadSingle(float& v) {
-    if (!open_) throw Fault(FaultCode::BadFileName);
-    if (bytes_.size() - pos_ < 4) {
-      pos_ = bytes_.size();
-      return false;
-    }
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes_.data() + pos_);
-    uint32_t bits = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                    static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
-    std::memcpy(&v, &bits, 4);
-    pos_ += 4;
-    return true;
-  }
-
- private:
-  size_t Find(char c, size_t from) const {
-    if (from >= bytes_.size()) return std::string::npos;
-    const void* hit = std::memchr(bytes_.data() + from, c, bytes_.size() - from);
-    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - bytes_.data()) : std::string::npos;
-  }
-
-  std::string bytes_;
-  size_t pos_ = 0;
-  size_t nextCr_ = std::string::npos;  // next CR at or after pos_ (or stale: below pos_)
-  size_t nextLf_ = std::string::npos;
-  bool open_ = false;
-};
 
 // One running read. Reads nest when a header opens another file.
 struct ReadState {

@@ -1,4 +1,306 @@
 #include "files/spice_reader.h"
 
-// Filled in by the Spice reader work.
-void ReadSpiceListing() {}
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/fault.h"
+#include "core/file_operations.h"
+#include "core/globals.h"
+#include "core/load_pipeline.h"
+#include "core/numbers.h"
+#include "core/status.h"
+#include "core/window_data.h"
+#include "files/data_file.h"
+#include "files/data_reader.h"
+#include "files/header_language.h"
+#include "files/value_split.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The line that closes each block of the listing; the longest block sizes
+// the sample matrix.
+constexpr std::string_view kSeparator = "*****************************";
+constexpr std::string_view kPatternNotFound = "Spice file pattern not found. No data available.";
+constexpr long kProgressRows = 1000;
+
+// A failure of the read: its description goes between the brackets of the
+// report, the step text (LoadStepText) after them.
+struct SpiceFailure {
+  std::string description;
+};
+[[noreturn]] void Fail(const std::string& description) { throw SpiceFailure{description}; }
+
+bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+// Characters start..start+length-1 of s, counted from 1; what of them the
+// line holds.
+std::string Mid(std::string_view s, size_t start, size_t length = std::string_view::npos) {
+  if (start < 1 || start > s.size()) return "";
+  return std::string(s.substr(start - 1, length));
+}
+
+bool IsSectionTitle(std::string_view line) {
+  return Contains(line, "Temperature") &&
+         (Contains(line, "AC ANALYSIS") || Contains(line, "TRANSIENT ANALYSIS") || Contains(line, "DC TRANFER CURVES"));
+}
+
+// The data of a section end at an empty line or a page break (a form feed
+// alone). A line of blanks carries no value either and ends them as well,
+// rather than adding a row of zeros.
+bool EndsSection(std::string_view line) {
+  if (line == "\f") return true;
+  return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// The listing being read, with its running line number.
+class Listing {
+ public:
+  void Open(const std::string& path) {
+    file_.Open(path);
+    number_ = 0;
+  }
+  void Close() { file_.Close(); }
+  bool Ended() const { return file_.Ended(); }
+  // The next line; the step text names it, so that a failure shows where
+  // it happened.
+  std::string_view Next() {
+    if (file_.Ended()) throw Fault(FaultCode::InputPastEnd);
+    std::string_view line = file_.NextLine();
+    ++number_;
+    LoadStepText = "Reading line: [" + IntText(number_) + "] ='" + std::string(line) + "'";
+    return line;
+  }
+  // The same lines without the step text, for the first pass.
+  std::string_view Scan() { return file_.NextLine(); }
+
+ private:
+  DataFile file_;
+  long number_ = 0;
+};
+
+// The largest count of lines from a separator line (included) to the next
+// one (excluded) or the end; the lines before the first separator are such
+// a block too.
+int LongestBlock(Listing& listing) {
+  long longest = 0, run = 0;
+  while (!listing.Ended()) {
+    if (Contains(listing.Scan(), kSeparator)) {
+      longest = std::max(longest, run);
+      run = 0;
+    }
+    ++run;
+  }
+  longest = std::max(longest, run);
+  return static_cast<int>(std::min<long>(longest, kMaxSamples));
+}
+
+void ApplyCircuitAndDate(std::string_view line) {
+  std::string lower = ToLower(line);
+  if (StartsWith(lower, "circuit:")) AppState.comment = "Spice: " + Mid(line, 9);
+  if (StartsWith(lower, "date:")) {
+    AppState.date = Mid(line, 7, 10) + " " + Mid(line, 28, 4);
+    AppState.time = Mid(line, 18, 8);
+  }
+}
+
+// Names, units, map and counts of the window from its heading line.
+// Returns the Y columns that the rows of the section hold.
+int ApplyHeadings(PlotWindow& w, std::string_view headingLine) {
+  std::string text(headingLine);
+  std::replace(text.begin(), text.end(), '\t', ' ');
+  std::vector<std::string> tokens;
+  int n = 0;
+  SplitValues(text, tokens, n);
+  const bool ac = tokens[0] == "FREQUENCY";
+  w.signalNames[0] = ac ? "Frequency" : "Time";
+  w.signalUnits[0] = ac ? "Hz." : "Sec.";
+  // The token after FREQUENCY is not a signal; the last token never is.
+  const int firstToken = ac ? 2 : 1;
+  const int columns = std::max(n - 1 - firstToken, 0);
+  int kept = columns;
+  if (kept > kMaxSignals) {
+    PUi().MessageBox("Error: Each Window is limited to " + IntText(kMaxSignals) + " signals per window.",
+                     MsgIcon::Critical, MsgButtons::Ok, "");
+    kept = kMaxSignals;
+  }
+  w.signalMap.fill(0);
+  for (int k = 1; k <= kept; ++k) {
+    w.signalNames[static_cast<size_t>(k)] = tokens[static_cast<size_t>(firstToken + k - 1)];
+    w.signalMap[static_cast<size_t>(k)] = static_cast<uint8_t>(k);
+  }
+  w.numSignals = static_cast<uint8_t>(kept);
+  LoadRequest.numSignals = w.numSignals;
+  return columns;
+}
+
+void AskMissingColumn(int row) {
+  MsgAnswer a = PUi().MessageBox("Data error -Missing Column- found in row " + IntText(row) + " Presume 0 ?",
+                                 MsgIcon::Information, MsgButtons::OkCancel, "");
+  if (a == MsgAnswer::Cancel) Fail("User abort");
+}
+
+void Store(int row, int column, std::string_view token) {
+  // Columns beyond the matrix have no signal to go to.
+  if (column < 0 || column > WorkArray.signals) return;
+  WorkArray.at(row, column) = ToSingle(LeadingNumber(token));
+}
+
+// One data row into row r of WorkArray. Columns that the row does not give
+// are 0, not what an earlier section left there.
+void StoreRow(std::string_view line, int r, int columns, std::vector<std::string_view>& fields) {
+  for (int c = 0; c <= WorkArray.signals; ++c) WorkArray.at(r, c) = 0.0f;
+  const size_t comma = line.find(',');
+  if (comma == std::string_view::npos) {
+    int m = SplitFields(line, fields);
+    if (m != columns + 3) AskMissingColumn(r);
+    for (int i = 0; i <= m - 3; ++i) Store(r, i, fields[static_cast<size_t>(i)]);
+  } else {
+    Store(r, 0, line.substr(0, comma + 1));
+    std::string_view rest = comma + 2 < line.size() ? line.substr(comma + 2) : std::string_view();
+    int m = SplitFields(rest, fields);
+    if (m != columns + 3) AskMissingColumn(r);
+    // Token m is the empty one after the last: its column reads 0.
+    for (int i = 1; i < m; ++i) Store(r, i, fields[static_cast<size_t>(i)]);
+  }
+}
+
+// Rows of one section into WorkArray from row 1 on; returns their count.
+int ReadSection(Listing& listing, int columns) {
+  std::vector<std::string_view> fields;
+  ProgressThrottle throttle;
+  int r = 0;
+  while (!listing.Ended()) {
+    std::string_view line = listing.Next();
+    if (EndsSection(line)) break;
+    ++r;
+    if (r > WorkArray.samples) {
+      // More rows than the longest block (a separator line among the rows):
+      // the matrix grows, up to the sample count a window can hold.
+      if (r > kMaxSamples) Fail("More than " + std::to_string(kMaxSamples) + " rows in one section");
+      WorkArray.RedimPreserve(std::min(std::max(2 * WorkArray.samples, r), kMaxSamples), kSpiceColumns);
+    }
+    StoreRow(line, r, columns, fields);
+    if (throttle.Due()) {
+      LetEventsRun();
+      ShowProgress(r, kProgressRows);
+      if (LoadAbortRequested) {
+        LoadAbortRequested = false;
+        Fail("User abort during load");
+      }
+    }
+  }
+  return r;
+}
+
+// A slot that a failing section took is free again, unless a window shows it.
+void FreeSlot(int slot) {
+  if (slot < 1 || slot > kMaxSlots || PMdi().HasPlotWindow(slot)) return;
+  PlotWindow& w = WindowTable[slot];
+  w.dataSetName.clear();
+  w.numSamples = 0;
+  w.numSignals = 0;
+  SlotSamples[slot] = SampleMatrix{};
+}
+
+void Finish(Listing& listing) {
+  listing.Close();
+  PUi().SetProgress(0, false);
+  if (FileDialog.visible) HideFileDialog();
+  PUi().SetBusyPointer(false);
+}
+
+}  // namespace
+
+void ReadSpiceListing() {
+  const int base = std::max<int>(AppState.firstLoadWindow, 1);
+  Listing listing;
+  int committed = 0;
+  int pending = 0;  // slot of the section being read, until it is committed
+  const uint8_t currentBefore = CurrentWindow;
+  LoadAbortRequested = false;
+  try {
+    SetStatusText("Loading Spice File ...");
+    ResetLoadRequest();
+    AppState.loadWindowCount = 0;
+    PUi().SetProgressColor(16777088);  // light cyan, as every read
+    PUi().SetProgress(0, true);
+    LoadStepText = "Opening Spice File";
+    listing.Open(LoadRequest.path);
+
+    LoadStepText = "Scanning Spice File";
+    int rows = LongestBlock(listing);
+    listing.Close();
+    WorkArray.Redim(rows, kSpiceColumns);
+    listing.Open(LoadRequest.path);
+
+    int lastSignals = 0;
+    while (!listing.Ended()) {
+      std::string_view line = listing.Next();
+      ApplyCircuitAndDate(line);
+      if (!IsSectionTitle(line)) continue;
+      const int slot = base + committed;
+      if (!LoadSlotAvailable(slot)) break;  // said once; the rest is not loaded
+      pending = slot;
+      AppState.loadWindowCount = static_cast<uint8_t>(committed + 1);
+      CurrentWindow = static_cast<uint8_t>(slot);
+      InitWindowRecord(0, slot);
+      PlotWindow& w = WindowTable[slot];
+      // No unit of the window that had the slot before.
+      for (int k = 1; k <= kMaxSignals; ++k) w.signalUnits[static_cast<size_t>(k)].clear();
+      w.dataSetName = Mid(line, 10, 20);
+      for (int i = 0; i < 3; ++i) listing.Next();
+      const int columns = ApplyHeadings(w, listing.Next());
+      for (int i = 0; i < 2; ++i) listing.Next();
+      SetStatusText("Loading Spice File ... Set #" + IntText(committed + 1) + " with " + IntText(w.numSignals) +
+                    " signals");
+      w.numSamples = static_cast<int16_t>(ReadSection(listing, columns));
+      LoadRequest.numSamples = w.numSamples;
+      CommitWindowData(slot);
+      ++committed;
+      lastSignals = w.numSignals;
+      pending = 0;
+    }
+    if (committed == 0 || lastSignals == 0) {
+      // A last section without signals gives no window.
+      if (committed > 0) pending = base + --committed;
+      LoadStepText = std::string(kPatternNotFound);
+      Fail(kLoadStoppedText);
+    }
+    SetStatusText("Spice File loaded");
+    AppState.firstLoadWindow = static_cast<uint8_t>(base);
+    AppState.loadWindowCount = static_cast<uint8_t>(committed);
+    AppState.busyCode = kBusyLoading;
+    Finish(listing);
+    return;
+  } catch (const SpiceFailure& f) {
+    PUi().MessageBox("File Load Error: [" + f.description + "] " + LoadStepText, MsgIcon::Critical,
+                     MsgButtons::Ok, "");
+  } catch (const Fault& f) {
+    PUi().MessageBox("File Load Error: [" + f.text() + "] " + LoadStepText, MsgIcon::Critical, MsgButtons::Ok, "");
+  } catch (const std::bad_alloc&) {
+    PUi().MessageBox("File Load Error: [" + FaultText(FaultCode::OutOfMemory) + "] " + LoadStepText,
+                     MsgIcon::Critical, MsgButtons::Ok, "");
+  } catch (const std::exception& e) {
+    PUi().MessageBox("File Load Error: [" + std::string(e.what()) + "] " + LoadStepText, MsgIcon::Critical,
+                     MsgButtons::Ok, "");
+  }
+  SetStatusText("Error - Data File not correctly loaded.");
+  LoadRequest.numSignals = 0;
+  LoadRequest.numSamples = 0;
+  // The sections read completely stay; the one that failed leaves no
+  // half-filled window behind.
+  if (pending != 0) {
+    FreeSlot(pending);
+    CurrentWindow = committed > 0 ? static_cast<uint8_t>(base + committed - 1) : currentBefore;
+  }
+  AppState.firstLoadWindow = static_cast<uint8_t>(base);
+  AppState.loadWindowCount = static_cast<uint8_t>(committed);
+  AppState.busyCode = kBusyLoadFailed;
+  Finish(listing);
+}

@@ -1,4 +1,14 @@
-// The Spice listing reader: one window per analysis section.
+// The Spice listing reader: one window per analysis section (AC, transient,
+// DC transfer) of the simulator's text listing, into slots from
+// AppState.firstLoadWindow on.
 #pragma once
 
+// Reads LoadRequest.path. On return AppState.loadWindowCount is the number
+// of windows committed. Failures are reported here (the Spice error report,
+// busyCode 2); the windows of sections read completely before stay, the
+// section that failed leaves its slot free.
 void ReadSpiceListing();
+
+// A section's columns: X and at most this many Y columns fit the matrix
+// that is sized once for the whole listing.
+constexpr int kSpiceColumns = 7;

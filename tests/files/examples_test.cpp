@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/load_pipeline.h"
 #include "files/data_reader.h"
+#include "files/spice_reader.h"
 #include "support/fixture.h"
 
 namespace {
@@ -19,7 +20,10 @@ class ExamplesTest : public VtTest {
     LoadRequest.fileType = type;
     LoadRequest.path = Example(name);
     AppState.firstLoadWindow = 1;
-    ReadDataFile();
+    if (LoadRequest.fileType == "Spice")
+      ReadSpiceListing();
+    else
+      ReadDataFile();
   }
 };
 }  // namespace
@@ -40,6 +44,7 @@ TEST_F(ExamplesTest, EachLoadsWithoutAnyBox) {
       {"binary.dat", "Vantorel", 1, 500, 2, "Input"},
       {"multi_window.dat", "Vantorel", 2, 200, 2, "Phase A"},
       {"polar_histogram.dat", "Vantorel", 2, 181, 2, "E-plane"},
+      {"rc_filter.lis", "Spice", 2, 51, 2, "V(1)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

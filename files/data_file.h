@@ -1,0 +1,39 @@
+// A data file held in memory while a reader reads it: regular files only,
+// lines end at CR, CR LF or LF alone; a binary block is read as
+// little-endian singles. Failures raise a Fault for the reader's report.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class DataFile {
+ public:
+  // Reads the whole file; a leading UTF-8 byte order mark is skipped.
+  void Open(const std::string& path);
+  void Close();
+
+  bool IsOpen() const { return open_; }
+  size_t Length() const { return bytes_.size(); }
+
+  // Ended when nothing remains, or a single byte that cannot be a line of
+  // data (a stray line end or end-of-file mark); a last line of one digit
+  // without its line end is still read.
+  bool Ended() const;
+
+  // The next line without its line end, valid until the next Open or
+  // Close. Reading past the end is a fault.
+  std::string_view NextLine();
+
+  // The next 4-byte little-endian single; false (and nothing read) when
+  // fewer than 4 bytes remain.
+  bool ReadSingle(float& v);
+
+ private:
+  size_t Find(char c, size_t from) const;
+
+  std::string bytes_;
+  size_t pos_ = 0;
+  size_t nextCr_ = std::string::npos;  // next CR at or after pos_ (or stale: below pos_)
+  size_t nextLf_ = std::string::npos;
+  bool open_ = false;
+};

@@ -1,0 +1,71 @@
+// Fuzzes the whole Spice listing reader: the input is a listing (its first
+// byte picks the first slot), read through ReadSpiceListing. Every question
+// is answered with its default. After each read the committed windows must
+// lie within the slots and hold what their records say.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/commands.h"
+#include "core/globals.h"
+#include "files/spice_reader.h"
+#include "platform/testing/scripted_platform.h"
+
+namespace {
+
+ScriptedPlatform& FuzzPlatform() {
+  static ScriptedPlatform* p = [] {
+    auto* s = new ScriptedPlatform();
+    s->answerAllQuietly = true;
+    std::string dir = (std::filesystem::temp_directory_path() / ("fuzz_spice_ini_" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(dir);
+    s->iniFolder = dir;
+    s->programFolder = dir;
+    return s;
+  }();
+  return *p;
+}
+
+const std::string& ListingPath() {
+  static const std::string path =
+      (std::filesystem::temp_directory_path() / ("fuzz_spice_" + std::to_string(getpid()) + ".lis")).string();
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ScriptedPlatform& p = FuzzPlatform();
+  if (size == 0) return 0;
+  ResetGlobals();
+  ResetCommands();
+  p.boxes.clear();
+  p.statusHistory.clear();
+  p.progressHistory.clear();
+  p.answers.clear();
+  p.inputs.clear();
+  {
+    std::FILE* f = std::fopen(ListingPath().c_str(), "wb");
+    if (!f) return 0;
+    std::fwrite(data + 1, 1, size - 1, f);
+    std::fclose(f);
+  }
+  LoadRequest.fileType = "Spice";
+  LoadRequest.path = ListingPath();
+  AppState.firstLoadWindow = static_cast<uint8_t>(1 + data[0] % 12);
+  ReadSpiceListing();
+
+  const int first = AppState.firstLoadWindow;
+  const int count = AppState.loadWindowCount;
+  if (first + count - 1 > kMaxSlots) std::abort();
+  for (int w = first; w < first + count; ++w) {
+    const PlotWindow& rec = WindowTable[w];
+    if (rec.numSignals > kMaxSignals || rec.numSamples < 0) std::abort();
+    if (SlotSamples[w].samples != rec.numSamples || SlotSamples[w].signals != rec.numSignals) std::abort();
+  }
+  return 0;
+}
