@@ -205,9 +205,8 @@ void OptionsDialog::Load() {
   if (main_ && main_->toolHelp()) main_->toolHelp()->Off();
   if (main_) move(main_->frameGeometry().left(), main_->frameGeometry().top() + TwipsToPixels(330));
   QFont font = main_ ? main_->statusPanel()->label()->font() : this->font();
-  QFontInfo actual(font);
   OptionsControls c;
-  LoadOptionsControls(c, FontSpec{actual.family().toStdString(), actual.pointSizeF(), false},
+  LoadOptionsControls(c, FontSpec{QFontInfo(font).family().toStdString(), font.pointSizeF(), false},
                       PrintableFontNames(ScreenFontFamilies(), PrinterFontFamilies()));
   Mirror(c);
   SetStatusText(kEditOptionsText);
@@ -291,21 +290,25 @@ void OptionsDialog::SetLabelFont(const QFont& font) {
     taken.setFamily(actual.family());
     label->setFont(taken);
   }
-  StatusFont = FontSpec{actual.family().toStdString(), actual.pointSizeF(), false};
+  // The size is the one the font was asked for: the size on the screen is
+  // rounded to whole pixels, and taking that would shift the saved size at
+  // every save.
+  double points = label->font().pointSizeF();
+  StatusFont = FontSpec{actual.family().toStdString(), points, false};
   QWidget* inner = main_->centralWidget();
   QRect outer = main_->frameGeometry();
   MainWindowSize r = CheckMainWindowSize(PixelsToTwips(inner->width()), PixelsToTwips(inner->height()),
                                          PixelsToTwips(outer.width()), PixelsToTwips(outer.height()),
-                                         Commands.toolBar, actual.pointSizeF());
+                                         Commands.toolBar, points);
   if (r.placeStatusPanel) main_->statusPanel()->setFixedHeight(TwipsToPixels(r.statusPanelHeight));
 }
 
 void OptionsDialog::ShowActualFont() {
   if (!main_) return;
-  QFontInfo actual(main_->statusPanel()->label()->font());
+  QFont font = main_->statusPanel()->label()->font();
   QSignalBlocker b1(cboFontName_), b2(cboFontSize_);
-  cboFontName_->setCurrentIndex(cboFontName_->findText(actual.family(), Qt::MatchFixedString));
-  cboFontSize_->setEditText(Q(FontSizeText(actual.pointSizeF())));
+  cboFontName_->setCurrentIndex(cboFontName_->findText(QFontInfo(font).family(), Qt::MatchFixedString));
+  cboFontSize_->setEditText(Q(FontSizeText(font.pointSizeF())));
 }
 
 void OptionsDialog::FontNameChosen(const QString& name) {
