@@ -16,6 +16,7 @@
 #include "forms/help_viewer.h"
 #include "forms/main_window.h"
 #include "forms/metafile_dialog.h"
+#include "forms/options_dialog.h"
 #include "forms/plot_window.h"
 #include "forms/statistics_window.h"
 #include "forms/status_panel.h"
@@ -65,7 +66,8 @@ void MainWindow::BuildMenus() {
     RestoreSettingsCommand();
     ApplySavedPlacement();
   });
-  AddItem(file, "mnuFileOptions", "Op&tions ...", Qt::Key_F12);
+  connect(AddItem(file, "mnuFileOptions", "Op&tions ...", Qt::Key_F12), &QAction::triggered, this,
+          [this] { ShowOptionsDialog(this); });
   file->addSeparator();
   connect(AddItem(file, "mnuFileExit", "E&xit"), &QAction::triggered, this, &MainWindow::ExitCommand);
 
