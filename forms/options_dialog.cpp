@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/commands.h"
+#include "core/globals.h"
 #include "core/startup.h"
 #include "core/status.h"
 #include "forms/main_window.h"
@@ -341,6 +342,10 @@ void OptionsDialog::SaveChanges() {
     SetLabelFont(font);
     main_->StorePlacement();
   });
+  // The plots show the new colours, font and layout at once: each plot area
+  // repaints, which draws it again in redraw mode.
+  if (main_)
+    for (int slot = 1; slot <= kMaxSlots; ++slot) main_->RepaintPlot(slot);
   accept();
 }
 
