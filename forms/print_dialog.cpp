@@ -163,7 +163,7 @@ PrintDialog::PrintDialog(QWidget* parent) : QDialog(parent) {
 }
 
 PrintDialog::~PrintDialog() {
-  ProgramPrinter().setParent(nullptr);
+  ProgramPrinter().setParent(parentWidget());
   UnloadPrintForm();
 }
 

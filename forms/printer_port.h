@@ -4,6 +4,7 @@
 // when the document ends.
 #pragma once
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QString>
 #include <memory>
@@ -36,7 +37,7 @@ class QtPrinterPort : public PrinterPort {
   void Finish();
   QPrinter printer_{QPrinter::HighResolution};
   QPainter painter_;
-  QWidget* parent_ = nullptr;
+  QPointer<QWidget> parent_;  // cleared when the widget goes
   std::unique_ptr<QTemporaryDir> tempDir_;
   QString target_;       // the PDF file to write, empty when printing on paper
   QString chosenFile_;   // the printer's own output file before the document
