@@ -11,6 +11,7 @@
 #include "core/report.h"
 #include "core/startup.h"
 #include "forms/main_window.h"
+#include "forms/printer_port.h"
 #include "forms/start_form.h"
 #include "forms/status_panel.h"
 #include "platform/qt/qt_platform.h"
@@ -53,6 +54,8 @@ void InstallQtPlatform(MainWindow* main) {
   s.system = &g_system;
   s.mdi = main;
   InstallPlatform(s);
+  ProgramPrinter().setParent(main);
+  InstallPrinterPort(&ProgramPrinter());
 }
 
 int RunVantorel(int argc, char** argv) {

@@ -18,6 +18,7 @@
 #include "forms/metafile_dialog.h"
 #include "forms/options_dialog.h"
 #include "forms/plot_window.h"
+#include "forms/print_dialog.h"
 #include "forms/statistics_window.h"
 #include "forms/status_panel.h"
 #include "forms/tool_help.h"
@@ -51,7 +52,8 @@ void MainWindow::BuildMenus() {
   connect(AddItem(file, "mnuFileSaveAs", "Save &As ..."), &QAction::triggered, this,
           [this] { ShowFileDialog(this, "Save"); });
   file->addSeparator();
-  AddItem(file, "mnuFilePrint", "&Print Plot ...");
+  connect(AddItem(file, "mnuFilePrint", "&Print Plot ..."), &QAction::triggered, this,
+          [this] { ShowPrintDialog(this); });
   connect(AddItem(file, "mnuFileSaveMeta", "Save As &Metafile ..."), &QAction::triggered, this, [this] {
     SaveMetafileCommand([this](const MetafileSaveDialog& d) { return AskMetafilePath(this, d); });
   });

@@ -1,0 +1,129 @@
+#include "forms/printer_port.h"
+
+#include <QFile>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+#include <QTemporaryDir>
+
+#include "core/fault.h"
+#include "files/atomic_file.h"
+#include "platform/platform.h"
+#include "platform/qt/recording_painter.h"
+
+QtPrinterPort::QtPrinterPort() {
+  // Without any printer the page goes to a PDF file.
+  if (QPrinterInfo::defaultPrinter().isNull() && printer_.printerName().isEmpty())
+    printer_.setOutputFormat(QPrinter::PdfFormat);
+}
+
+QtPrinterPort::~QtPrinterPort() {
+  if (painter_.isActive()) AbortDocument();
+}
+
+QString QtPrinterPort::DefaultPdfPath() {
+  return QString::fromStdString(PSystem().ProgramFolder()) + QStringLiteral("/VantorelPrint.pdf");
+}
+
+PrinterPage QtPrinterPort::Page() {
+  PrinterPage page;
+  const QPageLayout layout = printer_.pageLayout();
+  const QRectF paper = layout.fullRect(QPageLayout::Inch);
+  page.widthInches = paper.width();
+  page.heightInches = paper.height();
+  page.dpi = printer_.resolution();
+  page.portrait = layout.orientation() == QPageLayout::Portrait;
+  if (printer_.outputFormat() == QPrinter::PdfFormat)
+    page.driverName = "PDF";
+  else
+    page.driverName = printer_.printerName().toStdString();
+  return page;
+}
+
+void QtPrinterPort::Setup() {
+  QPrintDialog dialog(&printer_, parent_);
+  dialog.setObjectName(QStringLiteral("dlgCommonDialog"));
+  dialog.setWindowTitle(QStringLiteral("Print Setup"));
+  dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+  dialog.exec();
+}
+
+void QtPrinterPort::StartDocument() {
+  if (painter_.isActive()) AbortDocument();
+  target_.clear();
+  defaultPdf_ = false;
+  chosenFile_ = printer_.outputFileName();
+  if (printer_.outputFormat() == QPrinter::PdfFormat) {
+    target_ = chosenFile_;
+    if (target_.isEmpty()) {
+      target_ = DefaultPdfPath();
+      defaultPdf_ = true;
+    }
+    tempDir_ = std::make_unique<QTemporaryDir>();
+    if (!tempDir_->isValid()) throw Fault(FaultCode::PathFileAccess);
+    printer_.setOutputFileName(tempDir_->filePath(QStringLiteral("page.pdf")));
+  }
+  // Positions are taken from the paper's corner: the layout has placed the
+  // printable area on it already.
+  printer_.setFullPage(true);
+  if (!painter_.begin(&printer_)) {
+    Finish();
+    throw Fault(FaultCode::DeviceIo, "The printer could not be opened");
+  }
+}
+
+void QtPrinterPort::Play(const Recording& recording, const DeviceViewport& viewport) {
+  if (!painter_.isActive()) throw Fault(FaultCode::DeviceIo);
+  painter_.save();
+  PlayRecording(painter_, recording, viewport);
+  painter_.restore();
+}
+
+std::string QtPrinterPort::EndDocument() {
+  if (!painter_.isActive()) throw Fault(FaultCode::DeviceIo);
+  bool ok = painter_.end();
+  std::string note;
+  if (ok && !target_.isEmpty()) {
+    QFile page(printer_.outputFileName());
+    if (!page.open(QIODevice::ReadOnly)) {
+      Finish();
+      throw Fault(FaultCode::DeviceIo);
+    }
+    QByteArray bytes = page.readAll();
+    page.close();
+    std::string path = target_.toStdString();
+    try {
+      AtomicFile file(path);
+      file.Write(bytes.constData(), static_cast<size_t>(bytes.size()));
+      file.Commit();
+    } catch (...) {
+      Finish();
+      throw;
+    }
+    note = defaultPdf_ ? ". No printer: the page is in the file " + path : ". File:" + path;
+  }
+  Finish();
+  if (!ok) throw Fault(FaultCode::DeviceIo);
+  return note;
+}
+
+void QtPrinterPort::AbortDocument() {
+  if (painter_.isActive()) {
+    printer_.abort();
+    painter_.end();
+  }
+  Finish();
+}
+
+void QtPrinterPort::Finish() {
+  if (!target_.isEmpty()) printer_.setOutputFileName(chosenFile_);
+  tempDir_.reset();
+  target_.clear();
+}
+
+QtPrinterPort& ProgramPrinter() {
+  // Kept to the end of the process: a QPrinter must not outlive Qt's
+  // shutdown in a static destructor.
+  static QtPrinterPort* port = new QtPrinterPort;
+  return *port;
+}

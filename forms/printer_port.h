@@ -1,0 +1,48 @@
+// The printer of printing: a QPrinter, the default printer when there is
+// one, else a PDF file in the program's folder. A PDF is written whole or
+// not at all: the page goes to a temporary file first and is put in place
+// when the document ends.
+#pragma once
+#include <QPainter>
+#include <QPointer>
+#include <QPrinter>
+#include <QString>
+#include <memory>
+
+#include "plot/printing.h"
+
+class QTemporaryDir;
+class QWidget;
+
+class QtPrinterPort : public PrinterPort {
+ public:
+  QtPrinterPort();
+  ~QtPrinterPort() override;
+
+  // The parent of the setup dialog.
+  void setParent(QWidget* parent) { parent_ = parent; }
+  QPrinter& printer() { return printer_; }
+  // The PDF file used when no printer is there: VantorelPrint.pdf in the
+  // program's folder.
+  static QString DefaultPdfPath();
+
+  PrinterPage Page() override;
+  void Setup() override;
+  void StartDocument() override;
+  void Play(const Recording& recording, const DeviceViewport& viewport) override;
+  std::string EndDocument() override;
+  void AbortDocument() override;
+
+ private:
+  void Finish();
+  QPrinter printer_{QPrinter::HighResolution};
+  QPainter painter_;
+  QPointer<QWidget> parent_;  // cleared when the widget goes
+  std::unique_ptr<QTemporaryDir> tempDir_;
+  QString target_;       // the PDF file to write, empty when printing on paper
+  QString chosenFile_;   // the printer's own output file before the document
+  bool defaultPdf_ = false;
+};
+
+// The program's printer port (installed at start).
+QtPrinterPort& ProgramPrinter();
