@@ -2,7 +2,9 @@
 // circle, and the connector to a reference) and its readout in the status
 // line.
 #include <cmath>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "core/fault.h"
 #include "core/globals.h"
@@ -71,22 +73,24 @@ double DataValue(double axisValue, bool logAxis) { return logAxis ? std::pow(10.
 std::string MarkerReadout(int slot, double x, double y) {
   const PlotWindow& w = WindowTable[slot];
   bool ref = Draw.refX != kNoPosition;
-  std::string t = std::to_string(slot) + ":" + std::to_string(w.markerSignal);
-  if (ref) t += "-" + std::to_string(Draw.refSignal);
-  t += "   [";
-  t += FormatNumber(w.markerSample, "00000");
-  t += "]  ";
+  std::string t;
+  auto put = [&t](std::initializer_list<std::string_view> parts) {
+    for (std::string_view p : parts) t.append(p);
+  };
+  put({std::to_string(slot), ":", std::to_string(w.markerSignal)});
+  if (ref) put({"-", std::to_string(Draw.refSignal)});
+  put({"   [", FormatNumber(w.markerSample, "00000"), "]  "});
   const std::string& xLabel = Draw.legendLabels[0];
   if (w.plotType == 3) {
     double angle = PolarAngle(static_cast<float>(x), static_cast<float>(y)) * kDegreesPerRadian;
-    t += "  r =" + Value(std::sqrt(x * x + y * y)) + "   \u00F8 =" + FormatNumber(angle, "0.00") + " deg.";
+    put({"  r =", Value(std::sqrt(x * x + y * y)), "   \u00F8 =", FormatNumber(angle, "0.00"), " deg."});
   } else if (!ref) {
     size_t s = w.markerSignal < Draw.legendLabels.size() ? w.markerSignal : 0;
-    t += "  x =" + Value(DataValue(x, w.xLog)) + " " + xLabel + "   y =" + Value(DataValue(y, w.yLog)) + "   " +
-         Draw.legendLabels[s];
+    put({"  x =", Value(DataValue(x, w.xLog)), " ", xLabel, "   y =", Value(DataValue(y, w.yLog)), "   ",
+         Draw.legendLabels[s]});
   } else {
-    t += " ^x =" + Value(DataValue(x, w.xLog) - DataValue(Draw.refAxisX, w.xLog)) + " " + xLabel +
-         "  ^y =" + Value(DataValue(y, w.yLog) - DataValue(Draw.refAxisY, w.yLog));
+    put({" ^x =", Value(DataValue(x, w.xLog) - DataValue(Draw.refAxisX, w.xLog)), " ", xLabel, "  ^y =",
+         Value(DataValue(y, w.yLog) - DataValue(Draw.refAxisY, w.yLog))});
   }
   return t;
 }
