@@ -28,10 +28,6 @@ constexpr int32_t kBoxColor = 65535;  // yellow
 // True from a left button down that took AppState.busyCode as its drag
 // counter until the button comes up.
 bool g_dragCounting = false;
-// Where the marker was drawn when it became the reference mark (kNoPosition
-// when none was on the picture): the reference's own logical position is
-// rounded, the drawn mark's is not, and removing the mark needs the latter.
-int16_t g_refMarkX = kNoPosition, g_refMarkY = kNoPosition;
 
 bool Dragging() { return g_dragCounting && AppState.busyCode > kDragMoves; }
 
@@ -194,10 +190,6 @@ void ToggleReference() {
   if (Commands.setMarker) {
     ClampMarker(w);
     Draw.refSignal = w.markerSignal;
-    g_refMarkX = w.cursorX;
-    g_refMarkY = w.cursorY;
-    // The marker now on the picture stays there as the reference mark.
-    w.cursorX = w.cursorY = kNoPosition;
     try {
       AxisPoint a = PointToAxis(w.markerSample, w.markerSignal);
       LogicalPoint p = PointToLogical(w.markerSample, w.markerSignal);
@@ -205,9 +197,18 @@ void ToggleReference() {
       Draw.refAxisY = static_cast<float>(a.y);
       Draw.refX = p.x;
       Draw.refY = p.y;
+      // A marker on the picture stays there as the reference mark. Its
+      // figure lies at the marker's truncated position, not the rounded
+      // one: the reference takes that one, so that unsetting it removes
+      // the very figure and connector drawn.
+      if (w.cursorX != kNoPosition && w.cursorY != kNoPosition) {
+        Draw.refX = w.cursorX;
+        Draw.refY = w.cursorY;
+      }
     } catch (const Fault&) {
       Draw.refX = kNoPosition;  // a point off the logical space gives no reference position
     }
+    w.cursorX = w.cursorY = kNoPosition;
     // The marker moves off the reference.
     if (w.numSignals < 2) {
       if (w.markerSample + 1 < w.numSamples)
@@ -222,9 +223,8 @@ void ToggleReference() {
     return;
   }
   Draw.refSignal = 0;
-  bool onPicture = Draw.refX != kNoPosition;
-  w.cursorX = onPicture ? g_refMarkX : Draw.refX;
-  w.cursorY = onPicture ? g_refMarkY : Draw.refY;
+  w.cursorX = Draw.refX;
+  w.cursorY = Draw.refY;
   DrawMarker();  // removes the reference mark, the connector and the marker
   w.cursorX = w.cursorY = kNoPosition;
   Draw.refX = kNoPosition;
@@ -252,6 +252,8 @@ void ToggleActive() {
   PlotWindow& w = WindowTable[CurrentWindow];
   w.cursorX = w.cursorY = kNoPosition;
   DrawMarker();  // drawn once more, the marker goes
+  // It is no longer on the picture: a later drawing must not remove it again.
+  w.cursorX = w.cursorY = kNoPosition;
   WindowForms[CurrentWindow].plotEnabled = false;
 }
 
