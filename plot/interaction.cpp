@@ -145,6 +145,8 @@ int16_t SampleAt(const PlotWindow& w, double lx) {
 int16_t Saturated(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
 }  // namespace
 
+void ResetInteraction() { g_dragCounting = false; }
+
 void ZoomAtMarker(bool zoomIn) {
   int slot = CurrentWindow;
   if (!SlotInUse(slot) || WindowTable[slot].numSignals == 0 || WindowTable[slot].numSamples < 1) return;

@@ -44,5 +44,8 @@ void PlotMouseUp(int slot, int button, double px, double py);
 // A key down in the picture box of `slot` (shift: kShiftMask | kCtrlMask | kAltMask).
 void PlotKeyDown(int slot, int keyCode, int shift);
 
+// Forgets a drag in progress (fresh start).
+void ResetInteraction();
+
 // The readout of the marker of `slot` at axis position (x, y).
 std::string MarkerReadout(int slot, double x, double y);

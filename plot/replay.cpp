@@ -8,6 +8,7 @@
 #include "core/window_data.h"
 #include "plot/draw_context.h"
 #include "plot/draw_plot.h"
+#include "plot/interaction.h"
 #include "plot/overlay.h"
 #include "platform/platform.h"
 
@@ -34,6 +35,7 @@ void ResetPictureViews() {
   g_replayPending.fill(false);
   g_paintingSlot = 0;
   ResetOverlays();
+  ResetInteraction();
 }
 
 bool ReplayPending(int slot) { return slot >= 1 && slot <= kMaxSlots && g_replayPending[static_cast<size_t>(slot)]; }

@@ -467,3 +467,21 @@ TEST_F(InteractionTest, OverlayBehavesLikeXor) {
   ClearOverlay(2);
   EXPECT_TRUE(OverlayOf(2).empty());
 }
+
+TEST_F(InteractionTest, MouseLeavesOperationsAndSingleSamplesAlone) {
+  // All samples at one X: the mouse shows the first, without a message per move.
+  Ready(1, 1);
+  PlotMouseMove(1, 0, 500, 400);
+  EXPECT_EQ(W().markerSample, 1);
+  EXPECT_TRUE(platform->boxes.empty());
+  // A press while a load runs keeps the load's interlock, and its moves
+  // count nothing.
+  Ready(1, 20);
+  AppState.busyCode = kBusyLoading;
+  Drag(500, 400, 1000, 800, 8);
+  EXPECT_EQ(AppState.busyCode, kBusyLoading);
+  EXPECT_EQ(Count(OverlayShape::Box), 0);
+  PlotMouseUp(1, kLeftButton, Px(1000), Py(800));
+  EXPECT_EQ(AppState.busyCode, kBusyLoading);
+  EXPECT_FLOAT_EQ(W().xScale, 1);
+}
