@@ -12,6 +12,7 @@
 #include "core/window_data.h"
 #include "files/settings.h"
 #include "forms/file_dialog.h"
+#include "plot/interaction.h"
 #include "plot/range_boxes.h"
 #include "forms/help_viewer.h"
 #include "forms/main_window.h"
@@ -143,6 +144,10 @@ void MainWindow::BuildMenus() {
   autoRedraw->setCheckable(true);
   QAction* active = AddItem(display, "mnuDisplayActive", "A&ctive");
   active->setCheckable(true);
+  connect(active, &QAction::triggered, this, [this] {
+    ToggleActive();
+    CommandsChanged();
+  });
   connect(AddItem(display, "mnuDisplaySetXY", "Set &X && Y"), &QAction::triggered, this, [this] {
     if (!SlotInUse(CurrentWindow)) return;
     ToggleRangeBoxes();
@@ -202,11 +207,26 @@ void MainWindow::BuildMenus() {
 
   // The Action menu is shown as a pop-up inside a plot, never in the bar.
   QMenu* actionMenu = new QMenu(QStringLiteral("&Action"), this);
+  actionMenu_ = actionMenu;
   actionMenu->setObjectName(QStringLiteral("mnuActive"));
   actions_.insert(QStringLiteral("mnuActive"), actionMenu->menuAction());
+  connect(AddItem(actionMenu, "mnuActiveZoomIn", "Zoom &In"), &QAction::triggered, this,
+          [] { ZoomAtMarker(true); });
+  connect(AddItem(actionMenu, "mnuActivePanOut", "&Pan Out"), &QAction::triggered, this,
+          [] { ZoomAtMarker(false); });
+  QAction* marker = AddItem(actionMenu, "mnuActiveMarker1", "Set &Marker");
+  marker->setCheckable(true);
+  connect(marker, &QAction::triggered, this, [this] {
+    ToggleReference();
+    CommandsChanged();
+  });
+  connect(AddItem(actionMenu, "mnuActiveRescale", "&Rescale"), &QAction::triggered, this,
+          [] { ActionRescale(); });
   QAction* hold = AddItem(actionMenu, "mnuActiveCaption", "&Caption Hold");
   hold->setCheckable(true);
   connect(hold, &QAction::triggered, this, [] { ToggleCaptionHold(); });
+  actionMenu->addSeparator();
+  AddItem(actionMenu, "mnuActiveClose", "C&lose");  // closes the pop-up only
 }
 
 QToolButton* MainWindow::AddToolButton(const QString& name, const QString& tag) {
@@ -288,6 +308,7 @@ void MainWindow::CommandsChanged() {
   action("mnuDisplayActive")->setChecked(Commands.active);
   action("mnuDisplayAutoRedrawxx")->setChecked(Commands.autoRedraw);
   action("mnuActiveCaption")->setChecked(Commands.captionHold);
+  action("mnuActiveMarker1")->setChecked(Commands.setMarker);
   action("mnuDataPasteLink")->setEnabled(Commands.pasteLinkEnabled);
   toolBar_->setVisible(Commands.toolBar);
   QToolButton* view = buttons_.value("tbcModeView");

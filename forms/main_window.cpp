@@ -132,6 +132,19 @@ void MainWindow::RepaintPlot(int slot) {
   }
 }
 
+void MainWindow::RepaintOverlay(int slot) {
+  if (auto* f = plotForm(slot)) f->picPlot()->ShowOverlay();
+}
+
+std::string MainWindow::PlotCaption(int slot) {
+  auto* f = plotForm(slot);
+  return f ? f->windowTitle().toStdString() : std::string();
+}
+
+void MainWindow::PopupActionMenu(const QPoint& at) {
+  if (actionMenu_) actionMenu_->popup(at);
+}
+
 void MainWindow::TileHorizontal() {
   TileNow();
   // The area takes its final size only once pending layout has run: tile

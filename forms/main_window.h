@@ -38,6 +38,8 @@ class MainWindow : public QMainWindow, public Mdi {
   int ActiveSlot() override;
   void FocusPlotWindow(int slot) override;
   void RepaintPlot(int slot) override;
+  void RepaintOverlay(int slot) override;
+  std::string PlotCaption(int slot) override;
   void TileHorizontal() override;
   void Cascade() override;
   void ArrangeIcons() override;
@@ -46,6 +48,10 @@ class MainWindow : public QMainWindow, public Mdi {
   void PlaceMainWindow(MainPlacement how, int left, int top, int width, int height) override;
   void CommandsChanged() override;
   void Quit() override;
+
+  // The Action menu as a pop-up at a screen position (right click in a plot).
+  void PopupActionMenu(const QPoint& at);
+  QMenu* actionMenu() const { return actionMenu_; }
 
   // File, Exit (also the window's close box).
   void ExitCommand();
@@ -84,6 +90,7 @@ class MainWindow : public QMainWindow, public Mdi {
   std::array<PlotWindowForm*, 13> forms_{};
   QMenu* windowMenu_ = nullptr;
   QMenu* viewAreaMenu_ = nullptr;
+  QMenu* actionMenu_ = nullptr;
   QList<QAction*> windowListActions_;
   bool quitting_ = false;
   bool sizing_ = false;

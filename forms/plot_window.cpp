@@ -5,10 +5,12 @@
 #include <QPainter>
 
 #include "core/globals.h"
+#include "plot/interaction.h"
 #include "plot/range_boxes.h"
 #include "core/main_commands.h"
 #include "forms/main_window.h"
 #include "forms/plot_paint.h"
+#include "platform/qt/recording_painter.h"
 #include "forms/tool_help.h"
 #include "forms/twips.h"
 
@@ -19,9 +21,55 @@ PlotArea::PlotArea(QWidget* parent, int slot) : QWidget(parent), slot_(slot) {
   setMouseTracking(true);
 }
 
+void PlotArea::ShowOverlay() {
+  overlayOnly_ = true;
+  update();
+}
+
 void PlotArea::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  PaintPlotArea(p, slot_, size());
+  // A paint for the figures alone (or one that a replay asked for) shows
+  // the picture as it is; any other runs the paint rules.
+  bool rules = !overlayOnly_ || ReplayPending(slot_);
+  overlayOnly_ = false;
+  if (rules)
+    PaintPlotArea(p, slot_, size());
+  else
+    ReplayMetafile(p, slot_, size());
+  PaintOverlay(p, slot_);
+}
+
+namespace {
+int Buttons(Qt::MouseButtons b) {
+  return (b & Qt::LeftButton ? kLeftButton : 0) | (b & Qt::RightButton ? kRightButton : 0);
+}
+MainWindow* MainOf(QWidget* w) {
+  for (QWidget* p = w; p; p = p->parentWidget())
+    if (auto* m = qobject_cast<MainWindow*>(p)) return m;
+  return nullptr;
+}
+}  // namespace
+
+void PlotArea::mousePressEvent(QMouseEvent* e) {
+  if (PlotMouseDown(slot_, Buttons(e->button()), e->position().x(), e->position().y()) ==
+      PlotMouseAction::ShowActionMenu) {
+    if (MainWindow* m = MainOf(this)) m->PopupActionMenu(e->globalPosition().toPoint());
+  }
+}
+
+void PlotArea::mouseMoveEvent(QMouseEvent* e) {
+  PlotMouseMove(slot_, Buttons(e->buttons()), e->position().x(), e->position().y());
+}
+
+void PlotArea::mouseReleaseEvent(QMouseEvent* e) {
+  PlotMouseUp(slot_, Buttons(e->button()), e->position().x(), e->position().y());
+}
+
+void PlotArea::keyPressEvent(QKeyEvent* e) {
+  int code = PlotKeyCode(e);
+  if (code == 0) return QWidget::keyPressEvent(e);
+  PlotKeyDown(slot_, code, PlotShiftState(e->modifiers()));
+  if (auto* form = qobject_cast<PlotWindowForm*>(parentWidget())) form->SyncControls();
 }
 
 PlotWindowForm::PlotWindowForm(MainWindow* main, int slot) : QWidget(nullptr), main_(main), slot_(slot) {

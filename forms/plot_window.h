@@ -12,12 +12,20 @@ class PlotArea : public QWidget {
  public:
   PlotArea(QWidget* parent, int slot);
   int slot() const { return slot_; }
+  // The figures of active mode changed: the next paint only shows the
+  // picture with them, without the paint rules of a repaint.
+  void ShowOverlay();
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   int slot_;
+  bool overlayOnly_ = false;
 };
 
 class PlotWindowForm : public QWidget {

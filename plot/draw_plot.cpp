@@ -145,7 +145,4 @@ void DrawPlot() {
   }
 }
 
-// Filled in with plot interaction.
-void DrawMarker() {}
-
 void ReleaseDrawingPens() { Draw.currentPen = 0; }

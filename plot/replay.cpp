@@ -8,6 +8,8 @@
 #include "core/window_data.h"
 #include "plot/draw_context.h"
 #include "plot/draw_plot.h"
+#include "plot/interaction.h"
+#include "plot/overlay.h"
 #include "platform/platform.h"
 
 std::array<ReplayView, kMaxSlots + 1> PictureViews;
@@ -32,7 +34,11 @@ void ResetPictureViews() {
   PictureViews.fill(ReplayView{});
   g_replayPending.fill(false);
   g_paintingSlot = 0;
+  ResetOverlays();
+  ResetInteraction();
 }
+
+bool ReplayPending(int slot) { return slot >= 1 && slot <= kMaxSlots && g_replayPending[static_cast<size_t>(slot)]; }
 
 void ReplayMetafile() {
   int slot = CurrentWindow;
@@ -42,6 +48,7 @@ void ReplayMetafile() {
   PlotWindow& w = WindowTable[slot];
   w.cursorX = w.cursorY = kNoPosition;
   Draw.refX = kNoPosition;
+  ClearOverlay(slot);
   ReplayView& v = PictureViews[slot];
   v.shown = true;
   v.viewport = PictureViewports[slot];

@@ -33,5 +33,7 @@ void ReplayMetafile();
 // boxes are shown or before the window's first scaling, a full drawing in
 // redraw mode, a replay under the window's view area in view mode.
 void PaintPlot(int slot, const std::string& activeForm);
+// True while a replay asked for a paint that has not come yet.
+bool ReplayPending(int slot);
 // True while PaintPlot runs: a drawing started by a paint lets no events run.
 bool PaintInProgress();

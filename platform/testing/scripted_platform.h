@@ -118,6 +118,10 @@ class ScriptedPlatform : public Ui, public Clock, public TextMetrics, public Sys
   int ActiveSlot() override { return activeSlot; }
   void FocusPlotWindow(int slot) override;
   void RepaintPlot(int slot) override;
+  std::string PlotCaption(int slot) override {
+    auto it = plotWindows.find(slot);
+    return it == plotWindows.end() ? std::string() : it->second.caption;
+  }
   void TileHorizontal() override { mdiLog.push_back("tile"); }
   void Cascade() override { mdiLog.push_back("cascade"); }
   void ArrangeIcons() override { mdiLog.push_back("arrange"); }

@@ -7,6 +7,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QToolButton>
+#include <QKeyEvent>
+#include <QPainter>
 
 #include "core/load_pipeline.h"
 #include "core/main_commands.h"
@@ -19,6 +21,8 @@
 #include "forms/status_panel.h"
 #include "forms/tool_help.h"
 #include "forms/twips.h"
+#include "platform/qt/recording_painter.h"
+#include "plot/overlay.h"
 #include "support/fixture.h"
 
 class MainWindowTest : public VtTest {
@@ -212,4 +216,43 @@ TEST_F(MainWindowTest, ToolHelpShowsTheTagOnlyWhenToolTipsAreOn) {
     QApplication::sendEvent(target, &move);
     EXPECT_FALSE(help->isVisible()) << target->objectName().toStdString();
   }
+}
+
+TEST_F(MainWindowTest, ActiveModeKeysMoveTheMarkerInThePlotArea) {
+  Load(1);
+  ASSERT_NE(main->plotForm(1), nullptr);
+  PlotArea* pic = main->plotForm(1)->picPlot();
+  platform->activeSlot = 1;
+  CurrentWindow = 1;
+  A("mnuDisplayActive")->trigger();
+  EXPECT_TRUE(Commands.active);
+  EXPECT_TRUE(A("mnuDisplayActive")->isChecked());
+  QApplication::processEvents();
+  EXPECT_EQ(WindowTable[1].markerSample, 1);
+  EXPECT_NE(platform->status.find("[00001]"), std::string::npos) << platform->status;
+  QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+  QApplication::sendEvent(pic, &right);
+  QApplication::processEvents();
+  EXPECT_EQ(WindowTable[1].markerSample, 2);
+  EXPECT_NE(platform->status.find("[00002]"), std::string::npos) << platform->status;
+  // The marker figure lies over the picture until the next replay.
+  EXPECT_FALSE(OverlayOf(1).empty());
+  QImage shown = pic->grab().toImage();
+  QImage bare(shown.size(), shown.format());
+  {
+    QPainter p(&bare);
+    ReplayMetafile(p, 1, bare.size());
+  }
+  EXPECT_NE(shown, bare);
+  // The Action menu's items.
+  const char* items[][2] = {{"mnuActiveZoomIn", "Zoom &In"}, {"mnuActivePanOut", "&Pan Out"},
+                            {"mnuActiveMarker1", "Set &Marker"}, {"mnuActiveRescale", "&Rescale"},
+                            {"mnuActiveCaption", "&Caption Hold"}, {"mnuActiveClose", "C&lose"}};
+  for (const auto& item : items) EXPECT_EQ(A(item[0])->text(), QString::fromLatin1(item[1]));
+  A("mnuActiveMarker1")->trigger();
+  EXPECT_TRUE(Commands.setMarker);
+  EXPECT_TRUE(A("mnuActiveMarker1")->isChecked());
+  A("mnuDisplayActive")->trigger();
+  EXPECT_FALSE(Commands.active);
+  EXPECT_FALSE(WindowForms[1].plotEnabled);
 }
