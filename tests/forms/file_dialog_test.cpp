@@ -22,20 +22,17 @@
 #include "forms/file_dialog.h"
 #include "forms/main_window.h"
 #include "forms/plot_window.h"
-#include "support/fixture.h"
+#include "support/gui_fixture.h"
 
 namespace fs = std::filesystem;
 
-class FileDialogTest : public VtTest {
+class FileDialogTest : public GuiTest {
  protected:
   void SetUp() override {
-    VtTest::SetUp();
+    GuiTest::SetUp();
     ResetFileDialog();
     cwd_ = fs::current_path();
-    main = std::make_unique<MainWindow>();
-    PlatformServices s = Platform();
-    s.mdi = main.get();
-    InstallPlatform(s);
+    CreateMainWindow();
     main->show();
     WindowTable[0].plotType = 1;
     WindowTable[0].connType = 2;
@@ -47,7 +44,7 @@ class FileDialogTest : public VtTest {
     main.reset();
     ResetFileDialog();
     fs::current_path(cwd_);
-    VtTest::TearDown();
+    GuiTest::TearDown();
   }
   // Opens the dialog through a menu item; `inside` runs while it is shown
   // modally, and the dialog is closed afterwards if it is still open.
@@ -88,7 +85,6 @@ class FileDialogTest : public VtTest {
     SlotSamples[1] = SampleMatrix{};
     return path;
   }
-  std::unique_ptr<MainWindow> main;
 
  private:
   fs::path cwd_;

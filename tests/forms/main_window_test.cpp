@@ -23,21 +23,14 @@
 #include "forms/twips.h"
 #include "platform/qt/recording_painter.h"
 #include "plot/overlay.h"
-#include "support/fixture.h"
+#include "support/gui_fixture.h"
 
-class MainWindowTest : public VtTest {
+class MainWindowTest : public GuiTest {
  protected:
   void SetUp() override {
-    VtTest::SetUp();
-    main = std::make_unique<MainWindow>();
-    PlatformServices s = Platform();
-    s.mdi = main.get();
-    InstallPlatform(s);
+    GuiTest::SetUp();
+    CreateMainWindow();
     main->show();
-  }
-  void TearDown() override {
-    main.reset();
-    VtTest::TearDown();
   }
   // Loads `count` windows through the pipeline with a reader that commits
   // prepared data sets.
@@ -71,7 +64,6 @@ class MainWindowTest : public VtTest {
     EXPECT_NE(a, nullptr) << name;
     return a;
   }
-  std::unique_ptr<MainWindow> main;
 };
 
 TEST_F(MainWindowTest, MenusHaveTheirCaptionsAndKeys) {

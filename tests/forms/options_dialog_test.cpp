@@ -26,21 +26,18 @@
 #include "forms/status_panel.h"
 #include "forms/twips.h"
 #include "plot/draw_context.h"
-#include "support/fixture.h"
+#include "support/gui_fixture.h"
 
 namespace {
 
-class OptionsDialogTest : public VtTest {
+class OptionsDialogTest : public GuiTest {
  protected:
   void SetUp() override {
-    VtTest::SetUp();
+    GuiTest::SetUp();
     SavedPlacement = MainWindowPlacement{};
     SavedPlacement.fontName = "DejaVu Sans";
     SavedPlacement.fontSize = 10;
-    main = std::make_unique<MainWindow>();
-    PlatformServices s = Platform();
-    s.mdi = main.get();
-    InstallPlatform(s);
+    CreateMainWindow();
     main->ApplySavedPlacement();
     main->show();
     AppOptions.gridDivisions = 5;
@@ -48,10 +45,6 @@ class OptionsDialogTest : public VtTest {
     AppOptions.markerWidth = 3;
     AppOptions.gridColor = ColorValue("Gray", 1);
     AppOptions.backColor = ColorValue("White", 1);
-  }
-  void TearDown() override {
-    main.reset();
-    VtTest::TearDown();
   }
   // Opens the dialog with File, Options; `inside` runs while it is shown
   // modally; Cancel Changes closes it afterwards if it is still open.
@@ -89,7 +82,6 @@ class OptionsDialogTest : public VtTest {
     s << in.rdbuf();
     return s.str();
   }
-  std::unique_ptr<MainWindow> main;
 };
 
 TEST_F(OptionsDialogTest, F12ShowsTheTabsAndTheControlsFilledFromTheOptions) {

@@ -15,18 +15,15 @@
 #include "forms/main_window.h"
 #include "forms/statistics_window.h"
 #include "forms/twips.h"
-#include "support/fixture.h"
+#include "support/gui_fixture.h"
 
 namespace {
 
-class StatisticsWindowTest : public VtTest {
+class StatisticsWindowTest : public GuiTest {
  protected:
   void SetUp() override {
-    VtTest::SetUp();
-    main = std::make_unique<MainWindow>();
-    PlatformServices s = Platform();
-    s.mdi = main.get();
-    InstallPlatform(s);
+    GuiTest::SetUp();
+    CreateMainWindow();
     main->show();
     AppState.comment = "Bench run";
     LoadRequest.path = "/data/run.dat";
@@ -34,7 +31,7 @@ class StatisticsWindowTest : public VtTest {
   void TearDown() override {
     main.reset();
     QApplication::processEvents();
-    VtTest::TearDown();
+    GuiTest::TearDown();
   }
   // Window `slot` with n samples of X = k and Y = k mod 3 - 1.
   void MakeWindow(int slot, int n) {
@@ -60,7 +57,6 @@ class StatisticsWindowTest : public VtTest {
   static QString Box(const std::string& text) {
     return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   }
-  std::unique_ptr<MainWindow> main;
 };
 
 }  // namespace
