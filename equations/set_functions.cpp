@@ -18,7 +18,7 @@
 
 namespace {
 constexpr double kLn10 = 2.30258509299405;
-constexpr double kSpecFloor = -3.402823E+38;  // SPEC in decibels of a zero point
+constexpr double kSpectrumFloor = -3.402823E+38;  // SPEC in decibels of a zero point
 
 // P1..P3 of a Set function, as texts (cells 0..2).
 using Params = std::array<std::string, 3>;
@@ -199,11 +199,13 @@ void Correlate(const Params& p, int t, int n) {
   const Source sa = SourceOf(p[0]), sb = SourceOf(p[1]);
   const int na = SourceCount(sa), nb = SourceCount(sb);
   const Signal a(sa, na), b(sb, nb);
+  const float* pa = a.data();  // sample l at pa[l - 1]
+  const float* pb = b.data();
   for (int k = 1; k <= n; ++k) {
     double sum = 0;
     // Terms with l <= Na and 1 <= k - l + 1 <= Nb.
     for (int l = std::max(1, k - nb + 1), last = std::min(na, k); l <= last; ++l) {
-      const float product = a.at(l) * b.at(k - l + 1);
+      const float product = pa[l - 1] * pb[k - l];
       sum += product;
     }
     StoreTarget(k, t, n, CheckedDivide(sum, static_cast<double>(na) + nb));
@@ -244,14 +246,14 @@ void Transform(const std::string& fn, const Params& p, int t, int n, SetFunction
     Store(k, 0, x);
   }
 
-  const bool spec = fn == "SPEC";
+  const bool spectrum = fn == "SPEC";
   for (int k = 1; k <= n; ++k) {
     const double r = data[2 * (k - 1)], i = data[2 * (k - 1) + 1];
     const double power = r * r + i * i;
     double v;
     if (fn == "IFFT") {
       v = (p3 == "I" ? i : r) / n;
-    } else if (!spec) {
+    } else if (!spectrum) {
       if (p3 == "R") v = r;
       else if (p3 == "I") v = i;
       else if (p3 == "PR") v = std::atan(CheckedDivide(i, r));
@@ -259,7 +261,7 @@ void Transform(const std::string& fn, const Params& p, int t, int n, SetFunction
       else if (p3 == "MDB") v = Decibels(power, 20 * std::log(1E-300) / kLn10);
       else v = std::sqrt(power);
     } else {
-      if (p3 == "MDB") v = Decibels(power, kSpecFloor);
+      if (p3 == "MDB") v = Decibels(power, kSpectrumFloor);
       else if (p3.empty() || p3 == "MAG" || p3 == "MNR") v = std::sqrt(power);
       else if (p3 == "NMG") v = 2 * std::sqrt(power) / n;
       else if (p3 == "NPS") v = 2 * power / n;
@@ -268,7 +270,7 @@ void Transform(const std::string& fn, const Params& p, int t, int n, SetFunction
     StoreTarget(k, t, n, v);
   }
 
-  if (!spec) return;
+  if (!spectrum) return;
   run.spectrum = true;
   if (p3 == "MNR" || p3 == "MDB") {
     // The peak reads 0.
