@@ -1,6 +1,6 @@
 // Translates arbitrary text as an equation and evaluates what translates
-// over a small window; inputs whose first byte is odd are also run as raw
-// RPN text. No crash, no hang, no sanitizer finding; faults are expected.
+// over a small window, also through the Set-function runner; inputs whose
+// first byte is odd are also run as raw RPN text. No crash, no hang, no sanitizer finding; faults are expected.
 // Every program also runs unoptimized: values, faults and messages must be
 // the same as with folding and fusing.
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include "core/globals.h"
 #include "equations/rpn_evaluator.h"
 #include "equations/running_state.h"
+#include "equations/set_functions.h"
 #include "equations/token_program.h"
 #include "equations/translator.h"
 #include "platform/testing/scripted_platform.h"
@@ -74,6 +75,18 @@ void Evaluate(const std::string& rpn) {
     }
   }
 }
+// Every target of window 1 (8 samples, a transform length); the runner
+// either handles the text or leaves it alone.
+void RunSet(const std::string& rpn) {
+  SetFunctionRun run;
+  run.pointsRatio = 0.625;  // 5 of 8 points
+  for (int signal : {0, 1, 2}) {
+    try {
+      RunSetFunction(rpn, signal, run);
+    } catch (const Fault&) {
+    }
+  }
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -88,10 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (TranslateEquation(text, rpn) == 0) {
     Evaluate(rpn);
     CompareWithPlain(rpn, platform);
+    RunSet(rpn);
   }
   if (size > 0 && (data[0] & 1)) {
     Evaluate(text);
     CompareWithPlain(text, platform);
+    RunSet(text);
     try {
       for (int16_t p = 1; p <= 3; ++p) EvaluateRpn(text, p);
     } catch (const Fault&) {
