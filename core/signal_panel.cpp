@@ -228,7 +228,8 @@ void PanelCaptionChanged(SignalPanelControls& c, const std::string& text) {
 void PanelSignalCellSelected(SignalPanelControls& c, int row, int col) {
   c.grdSigRow = row;
   c.grdSigCol = col;
-  if (!c.grdSigTag.empty() || row < 1 || row > static_cast<int>(c.grdSig.size()) || col < 0 || col > 2) return;
+  // Column 0 only labels the signals; the editor opens over names and units.
+  if (!c.grdSigTag.empty() || row < 1 || row > static_cast<int>(c.grdSig.size()) || col < 1 || col > 2) return;
   c.txtSig = c.grdSig[static_cast<size_t>(row - 1)][static_cast<size_t>(col)];
   c.txtSigVisible = true;
 }
