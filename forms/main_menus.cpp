@@ -20,6 +20,7 @@
 #include "forms/options_dialog.h"
 #include "forms/plot_window.h"
 #include "forms/print_dialog.h"
+#include "forms/signal_panel.h"
 #include "forms/statistics_window.h"
 #include "forms/status_panel.h"
 #include "forms/tool_help.h"
@@ -78,7 +79,8 @@ void MainWindow::BuildMenus() {
   data->setObjectName(QStringLiteral("mnuData"));
   hideHelpOnOpen(data);
   AddItem(data, "mnuDataPasteLink", "&Paste Link", Qt::Key_F3);
-  AddItem(data, "mnuDataHeader", "&Header ...", Qt::Key_F4);
+  connect(AddItem(data, "mnuDataHeader", "&Header ...", Qt::Key_F4), &QAction::triggered, this,
+          [this] { ShowSignalPanel(this, 0); });
   AddItem(data, "mnuDataEval", "&Equations ...");
   connect(AddItem(data, "mnuDataInfo", "&Statistics ...", Qt::Key_F11), &QAction::triggered, this, [this] {
     SetStatusText("View Statistics ...");
@@ -156,16 +158,14 @@ void MainWindow::BuildMenus() {
       f->picPlot()->update();
     }
   });
-  AddItem(display, "mnuDisplayDataPoints", "S&ymbols ...");
+  connect(AddItem(display, "mnuDisplayDataPoints", "S&ymbols ..."), &QAction::triggered, this,
+          [this] { ShowSignalPanel(this, 2); });
 
   windowMenu_ = bar->addMenu(QStringLiteral("&Window"));
   windowMenu_->setObjectName(QStringLiteral("mnuWindow"));
   hideHelpOnOpen(windowMenu_);
-  connect(AddItem(windowMenu_, "mnuWinNew", "&Add ..."), &QAction::triggered, this, [] {
-    if (CmdWindowAddAllowed()) {
-      // The Signal Panel that defines the new window arrives with its dialog.
-    }
-  });
+  connect(AddItem(windowMenu_, "mnuWinNew", "&Add ..."), &QAction::triggered, this,
+          [this] { ShowSignalPanelForNewWindow(this); });
   connect(AddItem(windowMenu_, "mnuWinDelete", "&Delete"), &QAction::triggered, this, [this] {
     if (auto* f = plotForm(CurrentWindow)) f->subWindow()->close();
   });
