@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <QStringList>
 #include <cstdio>
@@ -10,10 +11,12 @@
 #include "core/globals.h"
 #include "core/report.h"
 #include "core/startup.h"
+#include "files/links.h"
 #include "forms/main_window.h"
 #include "forms/printer_port.h"
 #include "forms/start_form.h"
 #include "forms/status_panel.h"
+#include "platform/qt/qt_link.h"
 #include "platform/qt/qt_platform.h"
 
 namespace {
@@ -39,6 +42,24 @@ QtUi g_ui;
 QtClock g_clock;
 QtTextMetrics g_text;
 QtSystem g_system;
+
+// Data, Paste Link and the links over local sockets; the main window
+// serves the topic of the command line.
+void StartLinks(MainWindow* main, QtLinkTransport& links) {
+  ConnectLinkTransport(&links);
+  QAction* paste = main->action(QStringLiteral("mnuDataPasteLink"));
+  paste->setCheckable(true);
+  auto mirror = [paste] { paste->setChecked(PasteLinkChecked); };
+  links.afterEvent = mirror;
+  QObject::connect(paste, &QAction::triggered, main, [mirror] {
+    CmdPasteLink();
+    mirror();
+  });
+  // A closed plot window that the link fed ends the link.
+  QObject::connect(main->mdiArea(), &QMdiArea::subWindowActivated, main, [] { CheckLinkWindow(); });
+  std::string error;
+  if (!StartLinkSource(error)) std::fprintf(stderr, "vantorel: no link source: %s\n", error.c_str());
+}
 
 }  // namespace
 
@@ -85,6 +106,8 @@ int RunVantorel(int argc, char** argv) {
   main->show();
   QApplication::processEvents();
   StartUpCommandLine(commandLine);
+  QtLinkTransport links;
+  StartLinks(main, links);
   int rc = app.exec();
   delete main;
   return rc;

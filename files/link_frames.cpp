@@ -1,0 +1,98 @@
+#include "files/link_frames.h"
+
+#include <charconv>
+
+namespace {
+struct KindName {
+  LinkKind kind;
+  std::string_view name;
+  size_t limit;
+};
+constexpr KindName kKinds[] = {
+    {LinkKind::Advise, "ADVISE", kMaxLinkCommand}, {LinkKind::Exec, "EXEC", kMaxLinkCommand},
+    {LinkKind::Ack, "ACK", 0},                     {LinkKind::Nack, "NACK", 0},
+    {LinkKind::Data, "DATA", kMaxLinkData},
+};
+
+// Socket paths are limited to 107 bytes; the folder takes some of them.
+constexpr size_t kMaxSocketName = 80;
+
+void AppendEncoded(std::string& out, std::string_view name) {
+  static const char hex[] = "0123456789abcdef";
+  for (char ch : name) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      out += static_cast<char>(c);
+    } else {
+      out += '_';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+}
+}  // namespace
+
+std::string EncodeLinkMessage(LinkKind kind, std::string_view text) {
+  std::string out;
+  for (const KindName& k : kKinds)
+    if (k.kind == kind) out = std::string(k.name);
+  out += ' ';
+  out += std::to_string(text.size());
+  out += '\n';
+  out += text;
+  return out;
+}
+
+void LinkMessageReader::Feed(std::string_view bytes) {
+  if (bad_) return;
+  // Drop what was taken before, so the buffer holds at most one message.
+  if (start_ > 0) {
+    buffer_.erase(0, start_);
+    start_ = 0;
+  }
+  buffer_.append(bytes);
+}
+
+LinkMessageReader::Result LinkMessageReader::Next(LinkMessage& out) {
+  if (bad_) return Result::Bad;
+  std::string_view rest(buffer_);
+  rest.remove_prefix(start_);
+  size_t eol = rest.substr(0, kMaxLinkHeader).find('\n');
+  if (eol == std::string_view::npos) {
+    if (rest.size() >= kMaxLinkHeader) bad_ = true;
+    return bad_ ? Result::Bad : Result::Wait;
+  }
+  std::string_view header = rest.substr(0, eol);
+  size_t blank = header.find(' ');
+  const KindName* kind = nullptr;
+  if (blank != std::string_view::npos)
+    for (const KindName& k : kKinds)
+      if (header.substr(0, blank) == k.name) kind = &k;
+  std::string_view digits = blank == std::string_view::npos ? std::string_view() : header.substr(blank + 1);
+  size_t length = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), length);
+  if (!kind || digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
+      length > kind->limit) {
+    bad_ = true;
+    buffer_.clear();
+    start_ = 0;
+    return Result::Bad;
+  }
+  if (rest.size() - eol - 1 < length) return Result::Wait;
+  out.kind = kind->kind;
+  out.text.assign(rest.substr(eol + 1, length));
+  start_ += eol + 1 + length;
+  return Result::Message;
+}
+
+std::string LinkSocketName(std::string_view topic, unsigned uid) {
+  size_t bar = topic.find('|');
+  if (bar == std::string_view::npos || bar == 0 || bar + 1 == topic.size()) return "";
+  std::string name = "vantorel-link-" + std::to_string(uid) + "-";
+  AppendEncoded(name, topic.substr(0, bar));
+  name += '-';
+  AppendEncoded(name, topic.substr(bar + 1));
+  if (name.size() > kMaxSocketName) return "";
+  return name;
+}

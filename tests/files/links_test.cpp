@@ -1,0 +1,308 @@
+// The link rules through the scripted transport: Paste Link, the hot link's
+// data loaded into one slot, the close and error paths, and the source
+// side's execute commands.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/main_commands.h"
+#include "files/links.h"
+#include "platform/testing/scripted_link.h"
+#include "support/fixture.h"
+
+namespace {
+
+class LinksTest : public VtTest {
+ protected:
+  void SetUp() override {
+    VtTest::SetUp();
+    ResetLinks();
+    ConnectLinkTransport(&link);
+    LoadRequest.fileType = "Vantorel";
+  }
+  void TearDown() override {
+    InstallLinkTransport(nullptr);
+    ResetLinks();
+    VtTest::TearDown();
+  }
+  // The user copies in another program and chooses Paste Link; the other
+  // program accepts the link.
+  void OpenLink(const std::string& data) {
+    link.clipboardLink = "Calc|Book1!R1C1:R3C2";
+    platform->clipboard = data;
+    CmdPasteLink();
+    link.Accept();
+  }
+  std::string LinkFile() {
+    std::ifstream in(platform->programFolder + kLinkDataFile, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  bool StatusSeen(const std::string& text) const {
+    for (const auto& s : platform->statusHistory)
+      if (s == text) return true;
+    return false;
+  }
+  ScriptedLink link;
+};
+
+TEST_F(LinksTest, PasteLinkTakesTopicAndItemFromTheClipboardLink) {
+  struct Row { const char* clip; const char* topic; const char* item; bool opens; } rows[] = {
+      {"Calc|Book1!R1C1:R10C2", "Calc|Book1", "R1C1:R10C2", true},
+      {"Calc|Book1!A!B", "Calc|Book1", "A!B", true},  // the first "!" ends the topic
+      {"Calc|Book1", "Calc|Book1", "", true},         // the whole topic, no item
+      {"", "", "", false},
+      {"plain text", "", "", false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.clip);
+    ResetLinks();
+    link.log.clear();
+    platform->boxes.clear();
+    LinkState = 5;
+    link.clipboardLink = r.clip;
+    if (!r.opens) platform->QueueAnswer(MsgAnswer::Ok);
+    int before = platform->doEventsCount;
+    CmdPasteLink();
+    // An item is set after the pending events ran twice.
+    EXPECT_EQ(platform->doEventsCount - before, *r.item ? 2 : 0);
+    EXPECT_EQ(DDEData.linkTopic, r.topic);
+    EXPECT_EQ(DDEData.linkItem, r.item);
+    EXPECT_EQ(DDEData.linkMode, r.opens ? 1 : 0);
+    if (r.opens) {
+      ASSERT_EQ(link.log.size(), 1u);
+      EXPECT_EQ(link.log[0], std::string("open ") + r.topic + " " + r.item);
+      EXPECT_TRUE(platform->boxes.empty());
+    } else {
+      EXPECT_TRUE(link.log.empty());
+      ASSERT_EQ(platform->boxes.size(), 1u);
+      EXPECT_EQ(platform->boxes[0].text, "No DDE Paste Link data is available.");
+      EXPECT_EQ(platform->boxes[0].icon, MsgIcon::Information);
+      EXPECT_EQ(LinkState, 0);
+    }
+    EXPECT_FALSE(PasteLinkChecked);  // checked only once the link opened
+  }
+}
+
+TEST_F(LinksTest, LinkDataLoadIntoTheFirstFreeSlotAndEveryUpdateReplacesIt) {
+  WindowTable[1].dataSetName = "one";
+  WindowTable[2].dataSetName = "two";
+  OpenLink("0\t1\n1\t4\n2\t9\n");
+  EXPECT_TRUE(StatusSeen(" Sucessful DDE Destination Connection"));
+  EXPECT_TRUE(PasteLinkChecked);
+  EXPECT_EQ(DDEData.tag, "3");
+  EXPECT_EQ(LinkState, 0);  // back to 0 after the load
+  ASSERT_TRUE(SlotInUse(3));
+  EXPECT_EQ(WindowTable[3].numSamples, 3);
+  EXPECT_FLOAT_EQ(SlotSamples[3].at(3, 1), 9.0f);
+  const std::string caption = platform->plotWindows[3].caption;
+  ASSERT_GE(caption.size(), 6u);
+  EXPECT_EQ(caption.substr(caption.size() - 6), " (DDE)");
+  EXPECT_EQ(LinkFile(), "0\t1\n1\t4\n2\t9\n");
+
+  // The update lands in slot 3 again, also after slot 4 filled up meanwhile.
+  WindowTable[4].dataSetName = "four";
+  link.Push("0\t5\n1\t6\n2\t7\n3\t8\n");
+  EXPECT_EQ(DDEData.text, "0\t5\n1\t6\n2\t7\n3\t8\n");
+  EXPECT_EQ(WindowTable[3].numSamples, 4);
+  EXPECT_FLOAT_EQ(SlotSamples[3].at(4, 1), 8.0f);
+  EXPECT_EQ(WindowTable[4].dataSetName, "four");
+  EXPECT_EQ(platform->plotWindows[3].showCount, 2);
+}
+
+TEST_F(LinksTest, TheLinkFileLosesOnlyATrailingLineEnd) {
+  struct Row { const char* pushed; const char* written; } rows[] = {
+      {"1 2\n", "1 2\n"}, {"1 2\r\n", "1 2\r\n"}, {"1 2\r", "1 2\n"},
+      {"1 2", "1 2\n"},   // no line end: the last digit stays
+      {"", "\n"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(LinkFileText(r.pushed), r.written) << r.pushed;
+}
+
+TEST_F(LinksTest, TheLinkEndsByPasteLinkBySourceOrByError) {
+  enum class End { PasteLink, SourceEnds, Error };
+  for (End end : {End::PasteLink, End::SourceEnds, End::Error}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    ResetGlobals();
+    ResetLinks();
+    platform->plotWindows.clear();
+    OpenLink("0 1\n1 2\n");
+    ASSERT_TRUE(PasteLinkChecked);
+    LinkState = 1;
+    if (end == End::PasteLink) {
+      CmdPasteLink();
+      EXPECT_EQ(link.log.back(), "close");
+      link.Run();
+    } else if (end == End::SourceEnds) {
+      link.EndLink();
+    } else {
+      link.BreakLink();
+    }
+    EXPECT_FALSE(PasteLinkChecked);
+    EXPECT_EQ(DDEData.linkMode, 0);
+    EXPECT_EQ(LinkState, 0);
+    if (end == End::Error) {
+      EXPECT_EQ(platform->status, " DDE Destination Link error");
+    } else {
+      EXPECT_EQ(platform->status, " DDE Destination Connection closed");
+      // The window keeps its data and loses the link's mark.
+      EXPECT_EQ(platform->plotWindows[1].caption, " 1: " + WindowTable[1].dataSetName);
+    }
+    // A late update of a closed link changes nothing.
+    link.Push("0 7\n1 8\n");
+    EXPECT_FLOAT_EQ(SlotSamples[1].at(2, 1), 2.0f);
+  }
+}
+
+TEST_F(LinksTest, AFailedSetupUnchecksSilently) {
+  link.clipboardLink = "Calc|Book1!A1";
+  link.openSucceeds = false;
+  CmdPasteLink();
+  EXPECT_FALSE(PasteLinkChecked);
+  EXPECT_EQ(DDEData.linkMode, 0);
+
+  link.openSucceeds = true;
+  CmdPasteLink();
+  EXPECT_EQ(DDEData.linkMode, 1);
+  link.Refuse();  // the other program does not know the item
+  EXPECT_FALSE(PasteLinkChecked);
+  EXPECT_EQ(DDEData.linkMode, 0);
+  EXPECT_TRUE(platform->boxes.empty());
+}
+
+TEST_F(LinksTest, WithEverySlotInUseTheLinkIsNotKept) {
+  for (int s = 1; s <= kMaxSlots; ++s) WindowTable[s].dataSetName = std::to_string(s) + ".dat";
+  platform->QueueAnswer(MsgAnswer::Ok);
+  OpenLink("0 1\n1 2\n");
+  EXPECT_EQ(platform->BoxTexts().back(), kTooManyWindowsText);
+  link.Run();
+  EXPECT_FALSE(PasteLinkChecked);
+  EXPECT_EQ(DDEData.linkMode, 0);
+  EXPECT_EQ(LinkState, 0);
+  EXPECT_FALSE(link.linkOpen);
+}
+
+TEST_F(LinksTest, ClosingTheLinksWindowEndsTheLink) {
+  WindowTable[1].dataSetName = "one";
+  OpenLink("0 1\n1 2\n");
+  ASSERT_EQ(DDEData.tag, "2");
+  LinkSlotReleased(1);  // another window: the link stays
+  EXPECT_EQ(DDEData.linkMode, 1);
+  LinkSlotReleased(2);
+  EXPECT_EQ(DDEData.linkMode, 0);
+  link.Run();
+  EXPECT_FALSE(PasteLinkChecked);
+
+  // Learnt only afterwards: the next update finds the window gone.
+  platform->plotWindows.erase(2);
+  WindowTable[2].dataSetName.clear();
+  OpenLink("0 1\n1 2\n");
+  ASSERT_EQ(DDEData.tag, "2");
+  platform->plotWindows.erase(2);
+  WindowTable[2].dataSetName.clear();
+  link.Push("0 3\n1 4\n");
+  EXPECT_EQ(DDEData.linkMode, 0);
+  EXPECT_FALSE(SlotInUse(2));
+}
+
+TEST_F(LinksTest, SourceConversationStatesAndPasteLinkEnabling) {
+  link.ClientOpens();
+  EXPECT_EQ(LinkState, 2);
+  EXPECT_FALSE(Commands.pasteLinkEnabled);
+  EXPECT_EQ(platform->status, "Sucessful DDE Source Connection");
+  link.ClientLeaves();
+  EXPECT_EQ(LinkState, 0);
+  EXPECT_TRUE(Commands.pasteLinkEnabled);
+  EXPECT_EQ(platform->status, "DDE Source Connection closed");
+  link.ClientOpens();
+  link.ClientFails();
+  EXPECT_EQ(LinkState, 0);
+  EXPECT_TRUE(Commands.pasteLinkEnabled);
+  EXPECT_EQ(platform->status, "DDE Source Link error");
+}
+
+TEST_F(LinksTest, AnExecuteCommandRunsItsHeaderLinesAndCreatesNoWindow) {
+  WindowTable[1].dataSetName = "kept";
+  SlotSamples[1].Redim(2, 1);
+  SlotSamples[1].at(2, 1) = 42.0f;
+  WindowTable[1].numSamples = 2;
+  for (bool active : {false, true}) {
+    SCOPED_TRACE(active);
+    Commands.active = active;
+    platform->statusHistory.clear();
+    link.ClientOpens();
+    EXPECT_TRUE(link.ClientExecutes("comment=Remote run " + std::to_string(active) + "\n"));
+    EXPECT_EQ(AppState.comment, "Remote run " + std::to_string(active));
+    EXPECT_EQ(DDEData.text, "comment=Remote run " + std::to_string(active) + "\n");
+    EXPECT_EQ(LinkState, 2);
+    EXPECT_TRUE(StatusSeen("DDE command executing ..."));
+    EXPECT_EQ(StatusSeen("DDE command complete"), !active);
+    // No window was created or replaced; the data stay, no slot is taken.
+    EXPECT_TRUE(platform->plotWindows.empty());
+    EXPECT_EQ(WindowTable[1].dataSetName, "kept");
+    EXPECT_FALSE(SlotInUse(2));
+    EXPECT_FLOAT_EQ(SlotSamples[1].at(2, 1), 42.0f);
+    EXPECT_TRUE(platform->boxes.empty());
+  }
+}
+
+TEST_F(LinksTest, AnExecuteCommandDuringAHotLinkIsNotLoadedAsData) {
+  OpenLink("0 1\n1 2\n");
+  ASSERT_EQ(platform->plotWindows[1].showCount, 1);
+  link.ClientOpens();
+  EXPECT_TRUE(link.ClientExecutes("comment=While linked"));
+  EXPECT_EQ(AppState.comment, "While linked");
+  EXPECT_EQ(platform->plotWindows[1].showCount, 1);
+  EXPECT_EQ(platform->plotWindows.size(), 1u);
+  EXPECT_FALSE(SlotInUse(2));
+  EXPECT_FLOAT_EQ(SlotSamples[1].at(2, 1), 2.0f);
+  EXPECT_TRUE(PasteLinkChecked);
+  EXPECT_TRUE(platform->boxes.empty());
+  // A Spice type from an earlier load does not read the command as a listing.
+  LoadRequest.fileType = "Spice";
+  EXPECT_TRUE(link.ClientExecutes("comment=Spice before"));
+  EXPECT_EQ(AppState.comment, "Spice before");
+  EXPECT_EQ(LoadRequest.fileType, "Spice");
+}
+
+TEST_F(LinksTest, EventsWaitWhileALoadRunsOrAnotherEventIsHandled) {
+  LinkEvents& events = ProgramLinkEvents();
+  EXPECT_TRUE(events.MayDeliver());
+  struct Row { int16_t busy; int16_t linkState; bool may; } rows[] = {
+      {kBusyLoading, 0, false}, {kBusyDrawing, 0, false}, {kBusyAbort, 0, false},
+      {kBusyIdle, -1, false},   {kBusyIdle, 3, false},    {kBusyIdle, 2, true},
+      {kBusySizing, 1, true},
+  };
+  for (const Row& r : rows) {
+    AppState.busyCode = r.busy;
+    LinkState = r.linkState;
+    EXPECT_EQ(events.MayDeliver(), r.may) << r.busy << " " << r.linkState;
+  }
+  AppState.busyCode = kBusyIdle;
+  LinkState = 0;
+  // A load runs pending events: a link event that comes in then waits.
+  bool seen = true;
+  link.clipboardLink = "Calc|Book1";
+  platform->clipboard = "0 1\n1 2\n";
+  CmdPasteLink();
+  platform->onDoEvents = [&] { seen = seen && !events.MayDeliver(); };
+  link.Accept();
+  EXPECT_GT(platform->doEventsCount, 0);
+  EXPECT_TRUE(seen);
+}
+
+TEST_F(LinksTest, TheSourceServesTheCommandLineTopic) {
+  std::string error;
+  AppState.ddeTopic = "0";
+  EXPECT_TRUE(StartLinkSource(error));
+  AppState.ddeTopic = "Rig 4";
+  EXPECT_TRUE(StartLinkSource(error));
+  EXPECT_EQ(link.log, (std::vector<std::string>{"serve Vantorel|0", "serve Vantorel|Rig 4"}));
+  link.sourceSucceeds = false;
+  EXPECT_FALSE(StartLinkSource(error));
+  EXPECT_EQ(error, "name in use");
+}
+
+}  // namespace
