@@ -1,5 +1,6 @@
 #include "core/globals.h"
 
+#include "files/links.h"
 #include "plot/draw_context.h"
 
 std::array<PlotWindow, kMaxSlots + 1> WindowTable;
@@ -29,6 +30,7 @@ void ResetGlobals() {
   ExitAfterLoad = kFalse;
   LinkState = 0;
   ResetDrawing();
+  ResetLinks();
 }
 
 void SampleMatrix::Redim(int newSamples, int newSignals) {

@@ -7,6 +7,7 @@
 #include "core/startup.h"
 #include "core/status.h"
 #include "core/window_data.h"
+#include "files/links.h"
 #include "plot/draw_plot.h"
 #include "plot/scaling.h"
 #include "platform/platform.h"
@@ -193,6 +194,7 @@ void UnloadPlotWindow(int slot) {
   SetStatusText("Unloading window # " + std::to_string(slot) + " and all of its resources");
   DeleteWindowMetafile(slot);
   if (PMdi().HasPlotWindow(slot)) PMdi().ReleasePlotWindow(slot);
+  LinkSlotReleased(slot);  // a link feeding this window ends with it
   if (Commands.commentSlot == slot) {
     AppState.comment.clear();
     Commands.commentSlot = 0;

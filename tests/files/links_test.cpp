@@ -190,7 +190,7 @@ TEST_F(LinksTest, ClosingTheLinksWindowEndsTheLink) {
   ASSERT_EQ(DDEData.tag, "2");
   LinkSlotReleased(1);  // another window: the link stays
   EXPECT_EQ(DDEData.linkMode, 1);
-  LinkSlotReleased(2);
+  UnloadPlotWindow(2);  // closing the link's own window ends the link
   EXPECT_EQ(DDEData.linkMode, 0);
   link.Run();
   EXPECT_FALSE(PasteLinkChecked);
