@@ -89,6 +89,8 @@ void ShowWindow(SignalPanelControls& c) {
     c.headerEnabled = false;
     c.grdSig.clear();
     c.grdSigRow = 0;
+    c.eqn.grdEqn.clear();
+    c.eqn.txtEqnVisible = false;
     c.cmdAddWindowCaption = kAddCaption;
     c.cmdRedrawEnabled = false;
     return;
@@ -128,6 +130,7 @@ void ShowWindow(SignalPanelControls& c) {
     std::string& e = w.equations[static_cast<size_t>(k)];
     if (e.empty()) e = AppState.newWindowState == 2 ? "?" : "Data ";
   }
+  EqnShowWindow(c);
   c.chkGrid = AppOptions.showGrid != kFalse;
   c.optLarge = AppOptions.symbolSize == 4;
   c.optMedium = AppOptions.symbolSize == 3;
@@ -206,6 +209,7 @@ void PanelActivate(SignalPanelControls& c) {
     entry.append(name, name.size() > 30 ? name.size() - 30 : 0);
     c.cboWindowItems.push_back(entry);
   }
+  EqnFillHistory(c.eqn);
   int slot = TagSlot(c.cboWindowTag);
   CurrentWindow = static_cast<uint8_t>(slot == 0 ? 1 : slot);
   ShowWindow(c);

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/equations_panel.h"
+
 // Picker entries (rows of grdTemp per column pair).
 constexpr int kPickerLines = 6;     // line styles 0..5
 constexpr int kPickerSymbols = 9;   // point symbols 0..8
@@ -58,6 +60,8 @@ struct SignalPanelControls {
   std::vector<std::string> plotTypeItems, connTypeItems, logScaleItems, viewModeItems;
   std::string cboPlotType, cboConnType, cboLogScale, cboViewMode;  // the entry shown
   std::string txtNumSamp;
+  // Equations tab.
+  EquationsTab eqn;
   // Symbols tab.
   std::array<SymbolGridRow, 7> grdSymbDef;  // rows 1..6
   int grdSymbDefRow = 1;
