@@ -81,7 +81,8 @@ void MainWindow::BuildMenus() {
   AddItem(data, "mnuDataPasteLink", "&Paste Link", Qt::Key_F3);
   connect(AddItem(data, "mnuDataHeader", "&Header ...", Qt::Key_F4), &QAction::triggered, this,
           [this] { ShowSignalPanel(this, 0); });
-  AddItem(data, "mnuDataEval", "&Equations ...");
+  connect(AddItem(data, "mnuDataEval", "&Equations ..."), &QAction::triggered, this,
+          [this] { ShowSignalPanel(this, 1); });
   connect(AddItem(data, "mnuDataInfo", "&Statistics ...", Qt::Key_F11), &QAction::triggered, this, [this] {
     SetStatusText("View Statistics ...");
     ShowStatistics(this);

@@ -96,8 +96,9 @@ SignalPanelForm::SignalPanelForm(MainWindow* main) : QWidget(main, Qt::Tool), ma
   auto* header = new QWidget;
   BuildHeaderTab(header);
   tabControl_->addTab(header, QStringLiteral("&Header"));
-  // The equations editor has its own page; it is built with the editor.
-  tabControl_->addTab(new QWidget, QStringLiteral("&Equations"));
+  auto* equations = new QWidget;
+  BuildEquationsTab(equations);
+  tabControl_->addTab(equations, QStringLiteral("&Equations"));
   auto* symbols = new QWidget;
   BuildSymbolsTab(symbols);
   tabControl_->addTab(symbols, QStringLiteral("&Symbols"));
@@ -375,6 +376,7 @@ void SignalPanelForm::Mirror() {
     SetCell(grdGlobal_, s - 1, 2, Q(g.signalCount));
     SetCell(grdGlobal_, s - 1, 3, Q(g.sampleCount));
   }
+  MirrorEquations();
   mirroring_ = false;
 }
 
@@ -395,9 +397,24 @@ void SignalPanelForm::PlaceSignalEditor() {
 }
 
 bool SignalPanelForm::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == txtEqn_ && e->type() == QEvent::MouseButtonDblClick) {
+    Run([&] { EqnEditorDoubleClicked(c_); });
+    return true;
+  }
+  if (watched == txtEqn_ && e->type() == QEvent::FocusIn && !busy_ && !mirroring_) {
+    EqnEditorFocused(c_);
+    cmdEval_->setEnabled(c_.eqn.cmdEvalEnabled);
+    cmdCopyToHist_->setEnabled(c_.eqn.cmdCopyToHistEnabled);
+    cmdCopyToEqn_->setEnabled(c_.eqn.cmdCopyToEqnEnabled);
+  }
   if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, e);
   auto* key = static_cast<QKeyEvent*>(e);
   const QString text = key->text();
+  if (watched == txtEqn_) return false;
+  if (watched == cboEqnHist_ && key->key() == Qt::Key_Delete) {
+    Run([&] { EqnHistoryKeyDown(c_, 46); });
+    return true;
+  }
   if (watched == txtCaption_ || watched == txtSig_) {
     if (text.size() == 1 && HeaderKeyFilter(text[0].unicode()) != text[0].unicode()) {
       // A separator typed: an underscore goes in instead.
@@ -411,6 +428,116 @@ bool SignalPanelForm::eventFilter(QObject* watched, QEvent* e) {
   if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_X) ch = 24;
   if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_Y) ch = 25;
   return PanelListKeySwallowed(ch);
+}
+
+void SignalPanelForm::BuildEquationsTab(QWidget* page) {
+  auto* layout = new QVBoxLayout(page);
+  grdEqn_ = MakeGrid(page, "grdEqn", {280, 700, 310, 4000}, {"Sig", "Name", "Stat", "Equation"});
+  grdEqn_->horizontalHeader()->setStretchLastSection(true);
+  layout->addWidget(grdEqn_, 1);
+  txtEqn_ = new QLineEdit(grdEqn_->viewport());
+  txtEqn_->setObjectName(QStringLiteral("txtEqn"));
+  txtEqn_->setContextMenuPolicy(Qt::CustomContextMenu);
+  txtEqn_->installEventFilter(this);
+  txtEqn_->hide();
+  auto* history = new QHBoxLayout;
+  cboEqnHist_ = MakeList(page, "cboEqnHist");
+  cboEqnHist_->setEditable(true);
+  cboEqnHist_->installEventFilter(this);
+  cmdCopyToEqn_ = new QPushButton(QStringLiteral("Copy to Equations"), page);
+  cmdCopyToEqn_->setObjectName(QStringLiteral("cmdCopyToEqn"));
+  cmdCopyToHist_ = new QPushButton(QStringLiteral("Copy to History"), page);
+  cmdCopyToHist_->setObjectName(QStringLiteral("cmdCopyToHist"));
+  cmdEqnHistDel_ = new QPushButton(QStringLiteral("Delete"), page);
+  cmdEqnHistDel_->setObjectName(QStringLiteral("cmdEqnHistDel"));
+  chkData_ = new QCheckBox(QStringLiteral("Data"), page);
+  chkData_->setObjectName(QStringLiteral("chkData"));
+  history->addWidget(cboEqnHist_, 1);
+  history->addWidget(cmdCopyToEqn_);
+  history->addWidget(cmdCopyToHist_);
+  history->addWidget(cmdEqnHistDel_);
+  layout->addLayout(history);
+  auto* bottom = new QHBoxLayout;
+  auto* frame = new QGroupBox(QStringLiteral("Number of points:"), page);
+  frame->setObjectName(QStringLiteral("fraNumSamp"));
+  auto* points = new QHBoxLayout(frame);
+  txtNumSamp_ = new QLineEdit(frame);
+  txtNumSamp_->setObjectName(QStringLiteral("txtNumSamp"));
+  optHold_ = new QRadioButton(QStringLiteral("Hold"), frame);
+  optHold_->setObjectName(QStringLiteral("optHold"));
+  optTrim_ = new QRadioButton(QStringLiteral("Trim"), frame);
+  optTrim_->setObjectName(QStringLiteral("optTrim"));
+  optPad_ = new QRadioButton(QStringLiteral("Pad"), frame);
+  optPad_->setObjectName(QStringLiteral("optPad"));
+  for (QWidget* w : std::initializer_list<QWidget*>{txtNumSamp_, optHold_, optTrim_, optPad_}) points->addWidget(w);
+  cmdEval_ = new QPushButton(QStringLiteral("E&valuate"), page);
+  cmdEval_->setObjectName(QStringLiteral("cmdEval"));
+  bottom->addWidget(chkData_);
+  bottom->addWidget(frame, 1);
+  bottom->addWidget(cmdEval_);
+  layout->addLayout(bottom);
+
+  connect(grdEqn_, &QTableWidget::cellClicked, this, [this](int r, int col) {
+    Run([&] { EqnCellSelected(c_, r + 1, col); });
+  });
+  connect(txtEqn_, &QLineEdit::textEdited, this, [this](const QString& t) {
+    if (mirroring_) return;
+    EqnEditorKeyPressed(c_);
+    EqnEditorChanged(c_, t.toStdString());
+  });
+  connect(txtEqn_, &QWidget::customContextMenuRequested, this, [this] { Run([&] { EqnShowRpn(c_); }); });
+  connect(txtNumSamp_, &QLineEdit::textEdited, this,
+          [this](const QString& t) { if (!mirroring_) EqnNumSampChanged(c_, t.toStdString()); });
+  connect(optHold_, &QRadioButton::clicked, this, [this] { Run([&] { EqnPointsRuleChosen(c_, 0); }); });
+  connect(optTrim_, &QRadioButton::clicked, this, [this] { Run([&] { EqnPointsRuleChosen(c_, 1); }); });
+  connect(optPad_, &QRadioButton::clicked, this, [this] { Run([&] { EqnPointsRuleChosen(c_, 2); }); });
+  connect(cboEqnHist_, qOverload<int>(&QComboBox::activated), this,
+          [this](int i) { Run([&] { EqnHistoryClicked(c_, i); }); });
+  connect(cboEqnHist_, &QComboBox::editTextChanged, this,
+          [this](const QString& t) { if (!mirroring_) EqnHistoryTyped(c_, t.toStdString()); });
+  connect(cmdCopyToEqn_, &QPushButton::clicked, this, [this] { Run([&] { EqnCopyToEquations(c_); }); });
+  connect(cmdCopyToHist_, &QPushButton::clicked, this, [this] { Run([&] { EqnCopyToHistory(c_); }); });
+  connect(cmdEqnHistDel_, &QPushButton::clicked, this, [this] { Run([&] { EqnHistoryDelete(c_); }); });
+  connect(cmdEval_, &QPushButton::clicked, this, [this] { Run([&] { EvaluateEquations(c_); }); });
+}
+
+void SignalPanelForm::MirrorEquations() {
+  const EquationsTab& t = c_.eqn;
+  grdEqn_->setRowCount(std::max(0, static_cast<int>(t.grdEqn.size()) - 1));
+  for (size_t r = 1; r < t.grdEqn.size(); ++r) {
+    const EquationGridRow& row = t.grdEqn[r];
+    const int g = static_cast<int>(r) - 1;
+    SetCell(grdEqn_, g, 0, Q(row.signal));
+    SetCell(grdEqn_, g, 1, Q(row.name));
+    static const char* const marks[] = {"", "ok", "err", "edit", "eval", "data"};
+    SetCell(grdEqn_, g, 2, QString::fromLatin1(marks[static_cast<int>(row.picture)]));
+    SetCell(grdEqn_, g, kEqnColumn, Q(row.equation));
+  }
+  grdEqn_->setProperty("Tag", Q(t.grdEqnTag));
+  const int r = t.grdEqnRow - 1;
+  if (t.txtEqnVisible && r >= 0 && r < grdEqn_->rowCount()) {
+    QRect cell = grdEqn_->visualRect(grdEqn_->model()->index(r, kEqnColumn));
+    txtEqn_->setGeometry(cell);
+    if (txtEqn_->text() != Q(t.txtEqn)) txtEqn_->setText(Q(t.txtEqn));
+    txtEqn_->show();
+    txtEqn_->setFocus();
+  } else {
+    txtEqn_->hide();
+  }
+  chkData_->setChecked(t.chkData);
+  chkData_->setEnabled(t.chkDataEnabled);
+  cboEqnHist_->clear();
+  for (const std::string& item : t.cboEqnHistItems) cboEqnHist_->addItem(Q(item));
+  cboEqnHist_->setCurrentIndex(t.cboEqnHistIndex);
+  cboEqnHist_->setEditText(Q(t.cboEqnHist));
+  cmdCopyToEqn_->setEnabled(t.cmdCopyToEqnEnabled);
+  cmdCopyToHist_->setEnabled(t.cmdCopyToHistEnabled);
+  cmdEval_->setEnabled(t.cmdEvalEnabled);
+  txtNumSamp_->setText(Q(c_.txtNumSamp));
+  txtNumSamp_->setProperty("Tag", Q(t.txtNumSampTag));
+  optHold_->setChecked(t.optHold);
+  optTrim_->setChecked(t.optTrim);
+  optPad_->setChecked(t.optPad);
 }
 
 void SignalPanelForm::Activate() {

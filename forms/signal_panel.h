@@ -43,6 +43,8 @@ class SignalPanelForm : public QWidget {
   void BuildHeaderTab(QWidget* page);
   void BuildSymbolsTab(QWidget* page);
   void BuildGlobalTab(QWidget* page);
+  void BuildEquationsTab(QWidget* page);
+  void MirrorEquations();
   void DrawPickerPictures();
   // Runs a rule and mirrors its outcome (nothing while another one runs,
   // such as the activation an input box's closing brings).
@@ -81,6 +83,18 @@ class SignalPanelForm : public QWidget {
   QLineEdit* txtDate_ = nullptr;
   QLineEdit* txtTime_ = nullptr;
   QTableWidget* grdGlobal_ = nullptr;
+  QTableWidget* grdEqn_ = nullptr;
+  QLineEdit* txtEqn_ = nullptr;
+  QCheckBox* chkData_ = nullptr;
+  QComboBox* cboEqnHist_ = nullptr;
+  QPushButton* cmdCopyToEqn_ = nullptr;
+  QPushButton* cmdCopyToHist_ = nullptr;
+  QPushButton* cmdEqnHistDel_ = nullptr;
+  QLineEdit* txtNumSamp_ = nullptr;
+  QRadioButton* optHold_ = nullptr;
+  QRadioButton* optTrim_ = nullptr;
+  QRadioButton* optPad_ = nullptr;
+  QPushButton* cmdEval_ = nullptr;
   std::array<QPixmap, kPickerLines> linePictures_;
   std::array<QPixmap, kPickerSymbols> symbolPictures_;
   std::array<QPixmap, kPickerColors> colorPictures_;

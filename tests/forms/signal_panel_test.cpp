@@ -204,3 +204,30 @@ TEST_F(SignalPanelForms, WindowAddCreatesAWindowThatWaitsForData) {
   EXPECT_TRUE(SlotInUse(1));
   EXPECT_EQ(AppState.newWindowState, 0);
 }
+
+TEST_F(SignalPanelForms, EquationsCommandEvaluatesThroughCmdEval) {
+  Loaded(1, "Bench run");
+  WindowTable[1].equations = {"i", "x*2", "", "", "", "", ""};
+  SignalPanelForm* f = Open("mnuDataEval");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(Find<QTabWidget>(f, "tabControl")->currentIndex(), 1);
+  auto* grid = Find<QTableWidget>(f, "grdEqn");
+  ASSERT_EQ(grid->rowCount(), 3);
+  EXPECT_EQ(grid->horizontalHeaderItem(3)->text(), "Equation");
+  EXPECT_EQ(grid->item(1, 3)->text(), "x*2");
+  EXPECT_EQ(grid->item(2, 3)->text(), "Data ");
+  EXPECT_EQ(Find<QLineEdit>(f, "txtNumSamp")->text(), "4");
+  EXPECT_EQ(Find<QComboBox>(f, "cboEqnHist")->count(), 25);
+  EXPECT_TRUE(Find<QRadioButton>(f, "optHold")->isChecked());
+  auto* eval = Find<QPushButton>(f, "cmdEval");
+  EXPECT_EQ(eval->text(), "E&valuate");
+  ASSERT_TRUE(eval->isEnabled());
+  eval->click();
+  QApplication::processEvents();
+  // X = the index, Y1 = twice it, Y2 kept as loaded data.
+  EXPECT_FLOAT_EQ(SlotSamples[1].at(3, 0), 2.0f);
+  EXPECT_FLOAT_EQ(SlotSamples[1].at(3, 1), 4.0f);
+  EXPECT_FLOAT_EQ(SlotSamples[1].at(3, 2), 5.0f);
+  EXPECT_TRUE(eval->isEnabled());
+  EXPECT_EQ(grid->item(0, 2)->text(), "eval");
+}
