@@ -8,6 +8,11 @@ void DeleteWindowMetafile(int slot) {
   if (slot >= 0 && slot <= kMaxSlots) WindowMetafiles[static_cast<size_t>(slot)].reset();
 }
 
+Recording::Recording() {
+  static uint64_t made = 0;
+  serial_ = ++made;
+}
+
 int Recording::CreatePen(int style, int width, int32_t color) {
   int handle = ++handles_;
   Record& r = Add(RecordType::CreatePen, {handle, width});

@@ -43,6 +43,9 @@ struct Record {
 
 class Recording {
  public:
+  Recording();
+  // Tells recordings apart: no two made in one run share it.
+  uint64_t serial() const { return serial_; }
   void Reserve(size_t records) { records_.reserve(records); }
   void SetRop(int mode) { Add(RecordType::SetRop, {mode}); }
   // Pens and fonts get handles 1, 2, ... in the order they are created.
@@ -93,6 +96,7 @@ class Recording {
   std::vector<Record> records_;
   std::vector<std::string> texts_;
   int handles_ = 0;
+  uint64_t serial_;
 };
 
 // The recorded picture of each slot (cells 1..12); empty until the window's

@@ -1,0 +1,220 @@
+#include "platform/qt/line_player.h"
+
+#include <algorithm>
+
+namespace {
+// A chain holds at most this many points before its lines are drawn.
+constexpr int kChainBatch = 4096;
+// A run off the chain longer than this is the signal's line going on
+// elsewhere (after a cut at an edge, say), not a symbol.
+constexpr int kSideLimit = 16;
+
+void Append(QPolygon& poly, QPoint p) {
+  if (poly.isEmpty() || poly.last() != p) poly << p;
+}
+}  // namespace
+
+LinePlayer::LinePlayer(QPainter& painter, PixelCanvas& canvas, ReplayDetail detail)
+    : painter_(painter), canvas_(canvas), detail_(detail) {
+  polyline_.reserve(4096);
+}
+
+void LinePlayer::SetPen(const QPen& pen) {
+  Flush();
+  pen_ = pen;
+  painter_.setPen(pen);
+  const QColor c = pen.color();
+  onCanvas_ = canvas_.valid() && pen.style() == Qt::SolidLine && pen.width() == 0 && c.alpha() == 255;
+  color_ = c.rgb() | 0xFF000000u;
+  reducing_ = onCanvas_ && detail_ == ReplayDetail::Screen;
+  stamps_.clear();
+}
+
+void LinePlayer::MoveTo(QPoint p) {
+  if (!onCanvas_ && polyline_.size() >= 2) painter_.drawPolyline(polyline_);
+  polyline_.clear();
+  at_ = p;
+  starting_ = true;
+}
+
+void LinePlayer::LineTo(QPoint p) {
+  if (!onCanvas_) {
+    if (polyline_.isEmpty()) polyline_ << at_;
+    polyline_ << p;
+  } else if (!reducing_) {
+    canvas_.Line(at_, p, color_);
+  } else {
+    if (starting_) StartRun();
+    if (target_ == Target::Chain) {
+      ChainAdd(p);
+    } else {
+      side_ << p;
+      if (side_.size() > kSideLimit) {
+        // The run is the line itself: it becomes the chain.
+        DrawChain();
+        for (QPoint q : std::as_const(side_)) ChainAdd(q);
+        side_.clear();
+        target_ = Target::Chain;
+      }
+    }
+  }
+  at_ = p;
+}
+
+void LinePlayer::StartRun() {
+  starting_ = false;
+  if (chainStarted_ && at_ == chainEnd_) {
+    DrawSide();  // the run before was a detour from the chain
+    target_ = Target::Chain;
+  } else if (!side_.isEmpty() && at_ == side_.last()) {
+    // The line went on from the run off the chain: that run is the line.
+    DrawChain();
+    for (QPoint q : std::as_const(side_)) ChainAdd(q);
+    side_.clear();
+    target_ = Target::Chain;
+  } else if (!chainStarted_) {
+    DrawSide();
+    ChainAdd(at_);
+    target_ = Target::Chain;
+  } else {
+    DrawSide();
+    side_.clear();
+    side_ << at_;
+    target_ = Target::Side;
+  }
+}
+
+void LinePlayer::ChainAdd(QPoint p) {
+  chainStarted_ = true;
+  chainEnd_ = p;
+  if (columnOpen_ && p.x() == columnX_) {
+    columnMin_ = std::min(columnMin_, p.y());
+    columnMax_ = std::max(columnMax_, p.y());
+    columnLast_ = p.y();
+    return;
+  }
+  CloseColumn();
+  if (chain_.size() >= kChainBatch) {
+    // Draw what is complete; the last point starts the rest.
+    QPoint last = chain_.last();
+    QPolygon rest;
+    rest << last;
+    for (int i = 1; i < chain_.size(); ++i) canvas_.Line(chain_[i - 1], chain_[i], color_);
+    chain_.swap(rest);
+  }
+  columnOpen_ = true;
+  columnX_ = p.x();
+  columnMin_ = columnMax_ = columnLast_ = p.y();
+  Append(chain_, p);
+}
+
+void LinePlayer::CloseColumn() {
+  if (!columnOpen_) return;
+  columnOpen_ = false;
+  // The first point is in the chain already; the lines first - lowest -
+  // highest - last cover the column from its lowest to its highest point,
+  // as the lines between all of its points did.
+  Append(chain_, QPoint(columnX_, columnMin_));
+  Append(chain_, QPoint(columnX_, columnMax_));
+  Append(chain_, QPoint(columnX_, columnLast_));
+}
+
+void LinePlayer::DrawChain() {
+  CloseColumn();
+  if (chain_.size() == 1) canvas_.Pixel(chain_[0].x(), chain_[0].y(), color_);  // a line of no length
+  for (int i = 1; i < chain_.size(); ++i) canvas_.Line(chain_[i - 1], chain_[i], color_);
+  chain_.clear();
+  chainStarted_ = false;
+}
+
+void LinePlayer::DrawSide() {
+  if (side_.isEmpty()) return;
+  for (const QPolygon& recent : recentSides_)
+    if (recent == side_) {
+      side_.clear();
+      return;
+    }
+  if (side_.size() == 1) canvas_.Pixel(side_[0].x(), side_[0].y(), color_);
+  for (int i = 1; i < side_.size(); ++i) canvas_.Line(side_[i - 1], side_[i], color_);
+  recentSides_[nextRecent_] = side_;
+  nextRecent_ = (nextRecent_ + 1) % recentSides_.size();
+  side_.clear();
+}
+
+void LinePlayer::Flush() {
+  if (!onCanvas_) {
+    if (polyline_.size() >= 2) painter_.drawPolyline(polyline_);
+    polyline_.clear();
+  }
+  if (reducing_) {
+    DrawSide();
+    DrawChain();
+    // What comes next is drawn over what was drawn in between: nothing
+    // before this point counts as already drawn.
+    for (QPolygon& recent : recentSides_) recent.clear();
+    haveShape_ = havePixel_ = false;
+  }
+  starting_ = true;
+}
+
+bool LinePlayer::OrderFreeShape(Shape shape, const QRect& box) {
+  if (!reducing_) return false;
+  if (haveShape_ && lastShape_ == shape && lastBox_ == box) return true;
+  // A shape near the canvas's edges is cut there by the painter; only a
+  // whole one is sure to have the pixels of its image.
+  constexpr int margin = 2;
+  if (!canvas_.Inside(box.left() - margin, box.top() - margin) ||
+      !canvas_.Inside(box.right() + margin, box.bottom() + margin))
+    return false;
+  haveShape_ = true;
+  lastShape_ = shape;
+  lastBox_ = box;
+  Stamp(shape, box);
+  return true;
+}
+
+void LinePlayer::Stamp(Shape shape, const QRect& box) {
+  constexpr int margin = 2;
+  auto key = std::make_tuple(static_cast<int>(shape), box.width(), box.height(), color_);
+  auto it = stamps_.find(key);
+  if (it == stamps_.end()) {
+    QImage image(box.width() + 2 * margin + 1, box.height() + 2 * margin + 1, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+      QPainter p(&image);
+      p.setRenderHint(QPainter::Antialiasing, false);
+      p.setBrush(Qt::NoBrush);
+      p.setPen(pen_);
+      QRect at(QPoint(margin, margin), box.size());
+      if (shape == Shape::Rectangle)
+        p.drawRect(at);
+      else
+        p.drawEllipse(at);
+    }
+    std::vector<QPoint> pixels;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qAlpha(image.pixel(x, y)) != 0) pixels.emplace_back(x - margin, y - margin);
+    it = stamps_.emplace(key, std::move(pixels)).first;
+  }
+  for (QPoint d : it->second) canvas_.Pixel(box.left() + d.x(), box.top() + d.y(), color_);
+}
+
+bool LinePlayer::OrderFreePixel(QPoint p, QRgb color) {
+  if (!onCanvas_) return false;
+  color |= 0xFF000000u;
+  if (!reducing_) {
+    canvas_.Pixel(p.x(), p.y(), color);
+    return true;
+  }
+  if (color != color_) {
+    Flush();
+    canvas_.Pixel(p.x(), p.y(), color);
+    return true;
+  }
+  if (havePixel_ && lastPixel_ == p) return true;
+  havePixel_ = true;
+  lastPixel_ = p;
+  canvas_.Pixel(p.x(), p.y(), color);
+  return true;
+}

@@ -1,0 +1,77 @@
+#include "platform/qt/pixel_canvas.h"
+
+#include <algorithm>
+#include <utility>
+
+PixelCanvas::PixelCanvas(QPainter& painter) {
+  QPaintDevice* device = painter.device();
+  if (!device || device->devType() != QInternal::Image) return;
+  auto* image = static_cast<QImage*>(device);
+  const QImage::Format f = image->format();
+  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) return;
+  if (image->devicePixelRatio() != 1.0 || !painter.transform().isIdentity() || painter.hasClipping() ||
+      painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+    return;
+  width_ = image->width();
+  height_ = image->height();
+  stride_ = image->bytesPerLine();
+  bits_ = image->bits();  // the painter's own buffer: the image is not shared
+}
+
+namespace {
+// floor(n / d) for d > 0.
+long long FloorDiv(long long n, long long d) {
+  long long q = n / d;
+  return (n % d != 0 && n < 0) ? q - 1 : q;
+}
+}  // namespace
+
+void PixelCanvas::Column(int x, int y0, int y1, QRgb color) {
+  if (x < 0 || x >= width_) return;
+  if (y0 > y1) std::swap(y0, y1);
+  y0 = std::max(y0, 0);
+  y1 = std::min(y1, height_ - 1);
+  for (int y = y0; y <= y1; ++y) Row(y)[x] = color;
+}
+
+void PixelCanvas::Line(QPoint a, QPoint b, QRgb color) {
+  if (!valid()) return;
+  long long x1 = a.x(), y1 = a.y(), x2 = b.x(), y2 = b.y();
+  if (std::max(x1, x2) < 0 || std::min(x1, x2) >= width_ || std::max(y1, y2) < 0 || std::min(y1, y2) >= height_)
+    return;
+  if (x1 == x2) return Column(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(y2), color);
+  const bool xMajor = (x2 > x1 ? x2 - x1 : x1 - x2) >= (y2 > y1 ? y2 - y1 : y1 - y2);
+  if (!xMajor) {
+    // Walk along y: the same as along x with the axes swapped.
+    std::swap(x1, y1);
+    std::swap(x2, y2);
+  }
+  if (x1 > x2) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const long long limitMajor = xMajor ? width_ : height_;
+  const long long limitMinor = xMajor ? height_ : width_;
+  const long long dx = x2 - x1, dy = y2 - y1, d = 2 * dx, step = 2 * dy;
+  const long long from = std::max(x1, 0LL), to = std::min(x2, limitMajor - 1);
+  // minor(m) = y1 + floor(((m - x1) * 2dy + dx) / 2dx), kept as quotient and remainder.
+  long long n = (from - x1) * step + dx;
+  long long q = FloorDiv(n, d), r = n - q * d;
+  for (long long m = from; m <= to; ++m) {
+    const long long minor = y1 + q;
+    if (minor >= 0 && minor < limitMinor) {
+      if (xMajor)
+        Row(static_cast<int>(minor))[m] = color;
+      else
+        Row(static_cast<int>(m))[minor] = color;
+    }
+    r += step;
+    if (r >= d) {
+      r -= d;
+      ++q;
+    } else if (r < 0) {
+      r += d;
+      --q;
+    }
+  }
+}

@@ -1,0 +1,38 @@
+// One-pixel solid lines written straight into a 32-bit image. Every line
+// covers the same pixels whatever was drawn before it and whichever end it
+// starts from (both ends included, the minor coordinate rounded half up
+// from the end with the smaller major coordinate), so a picture of many
+// lines is the union of their pixels: lines that only repeat pixels already
+// covered may be left out without changing a pixel. QPainter's own
+// one-pixel lines depend on the line drawn before them (they drop and
+// insert pixels at joins), which rules that out.
+#pragma once
+#include <QImage>
+#include <QPainter>
+#include <QPoint>
+#include <cstdint>
+
+class PixelCanvas {
+ public:
+  // Usable when the painter paints straight onto a 32-bit image of device
+  // pixel ratio 1, without transform or clipping, in source-over mode.
+  explicit PixelCanvas(QPainter& painter);
+  bool valid() const { return bits_ != nullptr; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  void Line(QPoint a, QPoint b, QRgb color);
+  // The pixels of column x from y0 to y1, both included (any order).
+  void Column(int x, int y0, int y1, QRgb color);
+  void Pixel(int x, int y, QRgb color) {
+    if (x >= 0 && y >= 0 && x < width_ && y < height_) Row(y)[x] = color;
+  }
+  bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+  QRgb At(int x, int y) const { return Row(y)[x]; }
+
+ private:
+  uint32_t* Row(int y) const { return reinterpret_cast<uint32_t*>(bits_ + static_cast<qsizetype>(y) * stride_); }
+  uchar* bits_ = nullptr;
+  qsizetype stride_ = 0;
+  int width_ = 0, height_ = 0;
+};
