@@ -24,9 +24,17 @@ void LinePlayer::SetPen(const QPen& pen) {
   pen_ = pen;
   painter_.setPen(pen);
   const QColor c = pen.color();
-  onCanvas_ = canvas_.valid() && pen.style() == Qt::SolidLine && pen.width() == 0 && c.alpha() == 255;
+  const Qt::PenStyle style = pen.style();
+  const bool styled = style == Qt::DashLine || style == Qt::DotLine || style == Qt::DashDotLine ||
+                      style == Qt::DashDotDotLine;
+  onCanvas_ = canvas_.valid() && (style == Qt::SolidLine || styled) && pen.width() == 0 && c.alpha() == 255;
   color_ = c.rgb() | 0xFF000000u;
-  reducing_ = onCanvas_ && detail_ == ReplayDetail::Screen;
+  dashPattern_ = DashPattern::For(styled ? style : Qt::SolidLine);
+  dash_ = DashState{styled ? &dashPattern_ : nullptr, 0};
+  // A styled line's pixels depend on the whole run before them: runs are
+  // kept whole and only exact repeats are left out.
+  reducing_ = onCanvas_ && !styled && detail_ == ReplayDetail::Screen;
+  wholeRuns_ = onCanvas_ && styled && detail_ == ReplayDetail::Screen;
   stamps_.clear();
 }
 
@@ -41,8 +49,19 @@ void LinePlayer::LineTo(QPoint p) {
   if (!onCanvas_) {
     if (polyline_.isEmpty()) polyline_ << at_;
     polyline_ << p;
+  } else if (wholeRuns_) {
+    if (starting_) {
+      DrawSide();
+      side_ << at_;
+      starting_ = false;
+    }
+    side_ << p;
   } else if (!reducing_) {
-    canvas_.Line(at_, p, color_);
+    if (starting_) {
+      dash_.phase = 0;  // each run starts the pattern afresh
+      starting_ = false;
+    }
+    canvas_.Line(at_, p, color_, &dash_);
   } else {
     if (starting_) StartRun();
     if (target_ == Target::Chain) {
@@ -134,8 +153,9 @@ void LinePlayer::DrawSide() {
       side_.clear();
       return;
     }
+  dash_.phase = 0;
   if (side_.size() == 1) canvas_.Pixel(side_[0].x(), side_[0].y(), color_);
-  for (int i = 1; i < side_.size(); ++i) canvas_.Line(side_[i - 1], side_[i], color_);
+  for (int i = 1; i < side_.size(); ++i) canvas_.Line(side_[i - 1], side_[i], color_, &dash_);
   recentSides_[nextRecent_] = side_;
   nextRecent_ = (nextRecent_ + 1) % recentSides_.size();
   side_.clear();
@@ -146,7 +166,7 @@ void LinePlayer::Flush() {
     if (polyline_.size() >= 2) painter_.drawPolyline(polyline_);
     polyline_.clear();
   }
-  if (reducing_) {
+  if (reducing_ || wholeRuns_) {
     DrawSide();
     DrawChain();
     // What comes next is drawn over what was drawn in between: nothing
@@ -203,7 +223,7 @@ void LinePlayer::Stamp(Shape shape, const QRect& box) {
 bool LinePlayer::OrderFreePixel(QPoint p, QRgb color) {
   if (!onCanvas_) return false;
   color |= 0xFF000000u;
-  if (!reducing_) {
+  if (!reducing_ && !wholeRuns_) {
     canvas_.Pixel(p.x(), p.y(), color);
     return true;
   }

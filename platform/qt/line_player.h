@@ -1,12 +1,15 @@
 // The move-to and line-to records of one pen, played onto a painter.
 //
 // Full detail: every line as recorded. Onto a PixelCanvas with a one-pixel
-// solid pen, lines are drawn by the canvas, otherwise as QPainter
-// polylines (one per run of line records).
+// pen (solid or styled), lines are drawn by the canvas, otherwise as
+// QPainter polylines (one per run of line records). A styled pattern
+// starts afresh with each run.
 //
-// Screen detail (a one-pixel solid pen on a PixelCanvas only): what can be
-// seen. With one pen and opaque pixels the order of drawing does not
-// matter, and the canvas's lines are a plain union of pixels, so:
+// Screen detail (a one-pixel pen on a PixelCanvas only): what can be seen.
+// With one pen and opaque pixels the order of drawing does not matter, and
+// the canvas's lines are a plain union of pixels. A styled line's pixels
+// depend on the run before them, so its runs are drawn whole, an exact
+// repeat of one of the last few runs once. With a solid pen:
 //  - the chain of a signal (each run of lines that starts where the last
 //    one ended) keeps, of consecutive points on one pixel column, the
 //    first, the lowest, the highest and the last; the lines between them
@@ -59,8 +62,11 @@ class LinePlayer {
   const ReplayDetail detail_;
   QPen pen_;
   QRgb color_ = 0xFF000000;
-  bool onCanvas_ = false;  // one-pixel solid pen on a canvas
-  bool reducing_ = false;  // and screen detail
+  bool onCanvas_ = false;   // one-pixel solid or styled pen on a canvas
+  bool reducing_ = false;   // solid, screen detail: the chain is reduced
+  bool wholeRuns_ = false;  // styled, screen detail: runs drawn whole, repeats left out
+  DashPattern dashPattern_;
+  DashState dash_;
 
   QPoint at_;              // the pen's position
   bool starting_ = true;   // the next line starts a new run at at_

@@ -10,7 +10,22 @@
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
+#include <array>
 #include <cstdint>
+
+// The on and off pixels of a styled one-pixel line, counted along the
+// line's longer axis from where it starts; a run of lines goes on with the
+// pattern where the line before left it.
+struct DashPattern {
+  std::array<bool, 16> on{};
+  int length = 0;  // 0: solid
+  // Dash, dot, dash-dot and dash-dot-dot as Qt draws one-pixel lines.
+  static DashPattern For(Qt::PenStyle style);
+};
+struct DashState {
+  const DashPattern* pattern = nullptr;  // none: solid
+  int phase = 0;                         // the pattern's index at the next line's first pixel
+};
 
 class PixelCanvas {
  public:
@@ -21,7 +36,8 @@ class PixelCanvas {
   int width() const { return width_; }
   int height() const { return height_; }
 
-  void Line(QPoint a, QPoint b, QRgb color);
+  // From a to b; a dashed line advances `dash` by its length.
+  void Line(QPoint a, QPoint b, QRgb color, DashState* dash = nullptr);
   // The pixels of column x from y0 to y1, both included (any order).
   void Column(int x, int y0, int y1, QRgb color);
   void Pixel(int x, int y, QRgb color) {
@@ -31,6 +47,7 @@ class PixelCanvas {
   QRgb At(int x, int y) const { return Row(y)[x]; }
 
  private:
+  void DashedLine(QPoint a, QPoint b, QRgb color, const DashPattern& pattern, int phase);
   uint32_t* Row(int y) const { return reinterpret_cast<uint32_t*>(bits_ + static_cast<qsizetype>(y) * stride_); }
   uchar* bits_ = nullptr;
   qsizetype stride_ = 0;

@@ -156,6 +156,8 @@ TEST_F(ScreenReplayTest, NoisySignalsLookTheSameWithEveryConnectionAndSymbol) {
       {"curves with stars", 1, 3, 0, 7, 1},
       {"triangles and diamonds", 1, 2, 0, 3, 1},
       {"crosses, dashed lines", 1, 2, 1, 5, 1},
+      {"points, dotted lines", 1, 2, 2, 0, 1},
+      {"dash-dot-dot steps", 1, 1, 4, 8, 1},
       {"wide lines with marks", 1, 2, 0, 6, 4},
       {"histogram bars", 2, 1, 0, 8, 1},
       {"histogram needles", 2, 2, 0, 0, 1},

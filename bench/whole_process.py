@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""The real program, start to end, offscreen, from fresh settings.
+
+Runs build/app/vantorel with data files whose header ends the program after
+the load ("exit"), and reports for each run the wall time, the CPU time
+(user + system, of the program and what it started) and the peak resident
+memory (from the kernel's accounting of the ended process):
+
+  start   a file of two rows: the program's own start-and-exit
+  one     one data set of 32767 rows x 6 signals, loaded, drawn and shown
+  twelve  twelve such data sets into twelve windows
+
+Each is run --repeat times; the medians are printed, one line each, and
+the peak memory of "twelve" is checked against --limit-mib when given
+(exit status 1 when it is over). The files are the realistic six-signal
+data of the benchmarks: uniform noise, square wave, chirp, random walk,
+gaussian noise on an offset and a slower random walk.
+
+Usage: bench/whole_process.py [--program build/app/vantorel] [--repeat 5]
+                              [--limit-mib 80]
+"""
+import argparse
+import math
+import os
+import random
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def data_set(out, name, rows, rng, last):
+    out.write("DataSet=%s,\r\n" % name)
+    if last:
+        out.write("exit\r\n")
+    out.write("Data\r\n")
+    walk = slow = 0.0
+    for r in range(rows):
+        t = r * 0.001
+        walk += rng.gauss(0, 1)
+        slow += 0.05 * rng.gauss(0, 1)
+        values = (t, rng.uniform(-1, 1), 1.0 if (r // 1000) % 2 == 0 else -1.0,
+                  math.sin(2 * math.pi * (0.5 + 3.0 * t) * t), walk, 3.0 + 0.5 * rng.gauss(0, 1), slow)
+        out.write(", ".join("%.7g" % v for v in values) + "\r\n")
+
+
+def make_file(path, sets, rows):
+    rng = random.Random(11)
+    with open(path, "w", newline="") as out:
+        for s in range(sets):
+            if s:
+                out.write("\r\n")
+            data_set(out, "Bench %d" % (s + 1), rows, rng, s == sets - 1)
+
+
+def run_once(program, path, work):
+    env = dict(os.environ)
+    settings = tempfile.mkdtemp(dir=work)
+    runtime = os.path.join(settings, "run")
+    os.mkdir(runtime, 0o700)
+    env.update(windir=settings, XDG_RUNTIME_DIR=runtime, HOME=settings, QT_QPA_PLATFORM="offscreen")
+    start = time.monotonic()
+    proc = subprocess.Popen([program, path], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(proc.pid, 0)
+    wall = time.monotonic() - start
+    err = proc.stderr.read().decode(errors="replace")
+    proc.stderr.close()
+    code = os.waitstatus_to_exitcode(status)
+    if code != 0:
+        sys.exit("%s %s ended with %d: %s" % (program, path, code, err[-400:]))
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", default=os.path.join(here, "..", "build", "app", "vantorel"))
+    ap.add_argument("--repeat", type=int, default=5)
+    ap.add_argument("--limit-mib", type=float, default=0)
+    args = ap.parse_args()
+    with tempfile.TemporaryDirectory() as work:
+        files = {"start": (1, 2), "one": (1, 32767), "twelve": (12, 32767)}
+        results = {}
+        for name, (sets, rows) in files.items():
+            path = os.path.join(work, name + ".dat")
+            make_file(path, sets, rows)
+            runs = [run_once(args.program, path, work) for _ in range(args.repeat)]
+            wall = statistics.median(r[0] for r in runs)
+            cpu = statistics.median(r[1] for r in runs)
+            peak = max(r[2] for r in runs)
+            results[name] = (wall, cpu, peak)
+            print("%-6s wall %7.1f ms  cpu %7.1f ms  peak RSS %6.1f MiB  (median of %d; cpu min %.1f ms max %.1f ms)"
+                  % (name, wall * 1e3, cpu * 1e3, peak, len(runs), min(r[1] for r in runs) * 1e3,
+                     max(r[1] for r in runs) * 1e3))
+        with open("/proc/loadavg") as f:
+            print("load average:", " ".join(f.read().split()[:3]))
+        if args.limit_mib and results["twelve"][2] > args.limit_mib:
+            print("peak RSS of twelve windows %.1f MiB is over %.1f MiB" % (results["twelve"][2], args.limit_mib))
+            return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
