@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The real program, start to end, offscreen, from fresh settings.
 
-Runs build/app/vantorel with data files whose header ends the program after
-the load ("exit"), and reports for each run the wall time, the CPU time
+Runs build/app/vantorel on a 1920 x 1200 offscreen screen, its main window
+nearly as large, with data files whose header ends the program after the
+load ("exit"), and reports for each run the wall time, the CPU time
 (user + system, of the program and what it started) and the peak resident
 memory (from the kernel's accounting of the ended process):
 
@@ -54,38 +55,74 @@ def make_file(path, sets, rows):
             data_set(out, "Bench %d" % (s + 1), rows, rng, s == sets - 1)
 
 
-def run_once(program, path, work):
+SCREEN = '{"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920, "height": 1200, ' \
+         '"logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]}'
+# The main window nearly fills the 1920 x 1200 screen (twips: top, left,
+# height, width), so that twelve tiled windows are tall enough to draw.
+POS_SIZE = "POS_SIZE=0,0,17000,28600,0,7700"
+
+
+def run_once(program, path, work, settings_text=None):
     env = dict(os.environ)
     settings = tempfile.mkdtemp(dir=work)
     runtime = os.path.join(settings, "run")
     os.mkdir(runtime, 0o700)
-    env.update(windir=settings, XDG_RUNTIME_DIR=runtime, HOME=settings, QT_QPA_PLATFORM="offscreen")
+    if settings_text is not None:
+        with open(os.path.join(settings, "WIN.INI"), "w", newline="") as f:
+            f.write(settings_text)
+    screen = os.path.join(work, "screen.json")
+    if not os.path.exists(screen):
+        with open(screen, "w") as f:
+            f.write(SCREEN)
+    env.update(windir=settings, XDG_RUNTIME_DIR=runtime, HOME=settings,
+               QT_QPA_PLATFORM="offscreen:configfile=" + screen)
     start = time.monotonic()
     proc = subprocess.Popen([program, path], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(proc.pid, 0)
+    deadline = time.monotonic() + 120
+    while True:
+        pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
+        if pid:
+            break
+        if time.monotonic() > deadline:
+            proc.kill()
+            sys.exit("%s %s did not end within 120 s (a message box?)" % (program, path))
+        time.sleep(0.01)
     wall = time.monotonic() - start
     err = proc.stderr.read().decode(errors="replace")
     proc.stderr.close()
     code = os.waitstatus_to_exitcode(status)
     if code != 0:
         sys.exit("%s %s ended with %d: %s" % (program, path, code, err[-400:]))
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
+    with open(os.path.join(settings, "WIN.INI"), newline="") as f:
+        written = f.read()
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0, written
+
+
+def default_settings(program, work, path):
+    """The settings a fresh program writes, with the large main window."""
+    written = run_once(program, path, work)[3]
+    lines = [POS_SIZE if line.startswith("POS_SIZE=") else line for line in written.splitlines()]
+    return "\r\n".join(lines) + "\r\n"
 
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser()
     ap.add_argument("--program", default=os.path.join(here, "..", "build", "app", "vantorel"))
+    # A run that waits for an answer (a message box) would never end.
     ap.add_argument("--repeat", type=int, default=5)
     ap.add_argument("--limit-mib", type=float, default=0)
     args = ap.parse_args()
     with tempfile.TemporaryDirectory() as work:
         files = {"start": (1, 2), "one": (1, 32767), "twelve": (12, 32767)}
         results = {}
+        settings = None
         for name, (sets, rows) in files.items():
             path = os.path.join(work, name + ".dat")
             make_file(path, sets, rows)
-            runs = [run_once(args.program, path, work) for _ in range(args.repeat)]
+            if settings is None:
+                settings = default_settings(args.program, work, path)
+            runs = [run_once(args.program, path, work, settings) for _ in range(args.repeat)]
             wall = statistics.median(r[0] for r in runs)
             cpu = statistics.median(r[1] for r in runs)
             peak = max(r[2] for r in runs)

@@ -3,8 +3,6 @@
 #include "plot/draw_plot.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -101,7 +99,6 @@ void UpdateCaptions() {
 
 void DrawPlot() {
   int slot = CurrentWindow;
-  if (getenv("VT_TRACE")) fprintf(stderr, "%lld DrawPlot %d\n", (long long)PClock().TickCount(), slot);
   // A drawing asked for while one runs (from events it let run) is dropped.
   if (g_drawing || !SlotInUse(slot)) return;
   PUi().SetBusyPointer(true);

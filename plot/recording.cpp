@@ -20,6 +20,10 @@ namespace {
 // two, 3 four). A pixel whose colour differs from the pixel before has a
 // type of its own and carries the colour.
 constexpr uint8_t kPixelWithColor = 12;
+// A point symbol at a point: the head's size codes as for points, then a
+// byte of the kind (bit 7: the size of the symbol before) and, without
+// bit 7, its half width and half height (size codes in the next byte).
+constexpr uint8_t kSymbol = 13;
 
 int SizeCode(int v) {
   if (v == 0) return 0;
@@ -133,6 +137,107 @@ void Recording::AddBox(RecordType type, int l, int t, int r, int b) {
   ++count_;
 }
 
+namespace {
+// Calls put(type, a, b, c, d) for each record of a point symbol, in order.
+template <class Put>
+void SymbolRecords(int kind, int x, int y, int r, int s, Put put) {
+  auto cross = [&] {
+    put(RecordType::MoveTo, x - r, y, 0, 0);
+    put(RecordType::LineTo, x + r, y, 0, 0);
+    put(RecordType::MoveTo, x, y - s, 0, 0);
+    put(RecordType::LineTo, x, y + s, 0, 0);
+  };
+  auto mark = [&] {
+    put(RecordType::MoveTo, x - r, y - s, 0, 0);
+    put(RecordType::LineTo, x + r, y + s, 0, 0);
+    put(RecordType::MoveTo, x + r, y - s, 0, 0);
+    put(RecordType::LineTo, x - r, y + s, 0, 0);
+  };
+  switch (kind) {
+    case 1: put(RecordType::Rectangle, x - r, y - s, x + r, y + s); break;
+    case 2: put(RecordType::Ellipse, x - r, y - s, x + r, y + s); break;
+    case 3:  // triangle, apex up
+      put(RecordType::MoveTo, x - r, y - s, 0, 0);
+      put(RecordType::LineTo, x, y + s, 0, 0);
+      put(RecordType::LineTo, x + r, y - s, 0, 0);
+      put(RecordType::LineTo, x - r, y - s, 0, 0);
+      break;
+    case 4:  // diamond
+      put(RecordType::MoveTo, x, y - s, 0, 0);
+      put(RecordType::LineTo, x - r, y, 0, 0);
+      put(RecordType::LineTo, x, y + s, 0, 0);
+      put(RecordType::LineTo, x + r, y, 0, 0);
+      put(RecordType::LineTo, x, y - s, 0, 0);
+      break;
+    case 5: cross(); break;
+    case 6: mark(); break;
+    case 7:
+      cross();
+      mark();
+      break;
+    default: break;
+  }
+}
+
+bool Fits16(int v) { return v >= -32768 && v <= 32767; }
+}  // namespace
+
+int ExpandSymbol(int kind, int x, int y, int r, int s, std::array<Record, 8>& out) {
+  int n = 0;
+  SymbolRecords(kind, x, y, r, s, [&](RecordType t, int a, int b, int c, int d) {
+    Record& rec = out[static_cast<size_t>(n++)];
+    rec = Record{};
+    rec.type = t;
+    rec.v[0] = static_cast<int16_t>(a);
+    rec.v[1] = static_cast<int16_t>(b);
+    rec.v[2] = static_cast<int16_t>(c);
+    rec.v[3] = static_cast<int16_t>(d);
+  });
+  return n;
+}
+
+void Recording::Symbol(int kind, int x, int y, int r, int s) {
+  if (kind < 1 || kind > 7) return;
+  bool fits = Fits16(x) && Fits16(y);
+  SymbolRecords(kind, x, y, r, s, [&](RecordType, int a, int b, int c, int d) {
+    fits = fits && Fits16(a) && Fits16(b) && Fits16(c) && Fits16(d);
+  });
+  if (!fits) {
+    // Record by record, so that the one that does not fit raises the
+    // fault after those before it were recorded.
+    SymbolRecords(kind, x, y, r, s, [&](RecordType t, int a, int b, int c, int d) {
+      if (t == RecordType::MoveTo) MoveTo(a, b);
+      else if (t == RecordType::LineTo) LineTo(a, b);
+      else if (t == RecordType::Rectangle) Rectangle(a, b, c, d);
+      else Ellipse(a, b, c, d);
+    });
+    return;
+  }
+  std::array<Record, 8> rs;
+  const int count = ExpandSymbol(kind, x, y, r, s, rs);
+  const int dx = x - x_, dy = y - y_;
+  const int cx = SizeCode(dx), cy = SizeCode(dy);
+  uint8_t* p = Room();
+  uint8_t* start = p;
+  *p++ = static_cast<uint8_t>(kSymbol | cx << 4 | cy << 6);
+  p = Put(p, dx, cx);
+  p = Put(p, dy, cy);
+  const bool sameSize = r == r_ && s == s_;
+  *p++ = static_cast<uint8_t>(kind | (sameSize ? 0x80 : 0));
+  if (!sameSize) {
+    const int cr = SizeCode(r), cs = SizeCode(s);
+    *p++ = static_cast<uint8_t>(cr | cs << 2);
+    p = Put(p, r, cr);
+    p = Put(p, s, cs);
+    r_ = r;
+    s_ = s;
+  }
+  x_ = x;
+  y_ = y;
+  used_.back() += static_cast<uint32_t>(p - start);
+  count_ += static_cast<size_t>(count);
+}
+
 Recording::Iterator::Iterator(const Recording* rec, size_t index) : rec_(rec), index_(index) {
   if (rec_) {
     index_ = static_cast<size_t>(-1);
@@ -146,6 +251,10 @@ void Recording::Iterator::Decode() {
     index_ = rec_ ? rec_->count_ : index_;
     return;
   }
+  if (pendingNext_ < pendingCount_) {
+    current_ = pending_[static_cast<size_t>(pendingNext_++)];
+    return;
+  }
   if (offset_ >= rec_->used_[block_]) {
     ++block_;
     offset_ = 0;
@@ -155,6 +264,24 @@ void Recording::Iterator::Decode() {
   const uint8_t head = *p++;
   const uint8_t kind = head & 15;
   current_ = Record{};
+  if (kind == kSymbol) {
+    int dx, dy;
+    p = Get(p, dx, head >> 4 & 3);
+    p = Get(p, dy, head >> 6 & 3);
+    x_ += dx;
+    y_ += dy;
+    const uint8_t k = *p++;
+    if (!(k & 0x80)) {
+      const uint8_t codes = *p++;
+      p = Get(p, r_, codes & 3);
+      p = Get(p, s_, codes >> 2 & 3);
+    }
+    pendingCount_ = ExpandSymbol(k & 0x7F, x_, y_, r_, s_, pending_);
+    current_ = pending_[0];
+    pendingNext_ = 1;
+    offset_ += static_cast<size_t>(p - start);
+    return;
+  }
   if (kind == kPixelWithColor || IsPoint(static_cast<RecordType>(kind))) {
     current_.type = kind == kPixelWithColor ? RecordType::SetPixel : static_cast<RecordType>(kind);
     int dx, dy;

@@ -71,6 +71,10 @@ class Recording {
     Add(RecordType::Arc, {l, t, r, b, xs, ys, xe, ye});
   }
   void SetPixel(int x, int y, int32_t color) { AddPoint(RecordType::SetPixel, x, y, color); }
+  // A point symbol (1 square .. 7 star) at (x, y) with half width r and
+  // half height s: the rectangle, ellipse or lines that draw it, kept as
+  // one packed entry (see ExpandSymbol).
+  void Symbol(int kind, int x, int y, int r, int s);
   void TextOut(int x, int y, const std::string& text);
 
   // The records in order; each is valid until the iterator moves on.
@@ -96,7 +100,10 @@ class Recording {
     size_t block_ = 0, offset_ = 0;
     int x_ = 0, y_ = 0;   // the point before
     int32_t color_ = 0;   // the pixel colour before
+    int r_ = 0, s_ = 0;   // the symbol size before
     Record current_{};
+    std::array<Record, 8> pending_{};  // the rest of a symbol's records
+    int pendingNext_ = 0, pendingCount_ = 0;
   };
   class View {
    public:
@@ -145,10 +152,16 @@ class Recording {
   size_t count_ = 0;
   int x_ = 0, y_ = 0;           // the point before, as the packing left it
   int32_t color_ = 0;           // the pixel colour before
+  int r_ = 0, s_ = 0;           // the symbol size before
   std::vector<std::string> texts_;
   int handles_ = 0;
   uint64_t serial_;
 };
+
+// The records that draw point symbol `kind` (1 square, 2 circle, 3
+// triangle, 4 diamond, 5 cross, 6 mark, 7 star) at (x, y) with half width
+// r and half height s; their count (0 for any other kind).
+int ExpandSymbol(int kind, int x, int y, int r, int s, std::array<Record, 8>& out);
 
 // The recorded picture of each slot (cells 1..12); empty until the window's
 // first full drawing.

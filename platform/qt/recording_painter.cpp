@@ -169,7 +169,6 @@ int g_replays = 0;
 
 void PlayPicture(QPainter& painter, const Recording& rec, const ReplayView& view, QSize size) {
   ++g_replays;
-  if (getenv("VT_TRACE")) fprintf(stderr, "play %d %dx%d\n", g_replays, size.width(), size.height());
   QColor back = Rgb(view.backColor);
   painter.fillRect(QRect(QPoint(0, 0), size), back);
   PlayRecording(painter, rec, view.viewport, ReplayDetail::Screen);

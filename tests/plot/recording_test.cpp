@@ -79,3 +79,19 @@ TEST(Recording, PackedRecordsComeBackWhole) {
     }
   }
 }
+
+// A symbol is kept as one packed entry but reads back as the records that
+// draw it; one that crosses the 16-bit limit records what fits before the
+// overflow, as drawing it record by record would.
+TEST(Recording, SymbolsReadBackAsTheirRecords) {
+  Recording r;
+  r.Symbol(4, 100, 200, 5, -7);  // diamond
+  r.Symbol(1, 110, 190, 5, -7);  // square of the same size
+  EXPECT_EQ(r.records().size(), 6u);
+  EXPECT_EQ(r.Dump(),
+            "move 100 207\nline 95 200\nline 100 193\nline 105 200\nline 100 207\n"
+            "rect 105 197 115 183\n");
+  Recording edge;
+  EXPECT_THROW(edge.Symbol(3, 32765, 0, 5, 5), Fault);  // the second corner is beyond 32767
+  EXPECT_EQ(edge.Dump(), "move 32760 -5\nline 32765 5\n");
+}
