@@ -8,7 +8,10 @@
 //  - BM_DrawPlot (recording) and BM_ReplayMetafile (replay onto the image),
 //    each against a bare drawPolyline of the recorded points.
 //  - BM_Zoom: a tenth of X in redraw mode (ranges, drawing, replay),
-//    against a bare drawPolyline of the samples in that tenth.
+//    against a bare drawPolyline of all samples under the zoomed mapping
+//    (the painter cuts what falls outside).
+//  - BM_DrawSpline, BM_DrawPolar, BM_DrawHistogram: drawn and shown,
+//    against bare polylines (rectangles for the bars) of what they record.
 // The logic headers come first: their records have fields named "signals".
 #include "bench/bench_support.h"
 #include "core/globals.h"
@@ -104,15 +107,24 @@ void BM_LoadAndShow_Reference(benchmark::State& state) {
 void BM_LoadAndShow12(benchmark::State& state) { LoadAndShow(state, kRows, 12); }
 void BM_LoadAndShow12_Reference(benchmark::State& state) { LoadAndShowReference(state, kRows, 12); }
 
-// Slot 1 loaded from the realistic file and drawn once.
+// Slot 1 loaded from the realistic file and drawn once, as a plot of the
+// given type (1 rectangular, 2 histogram, 3 polar) and connection (1 step,
+// 2 line, 3 curve).
 struct DrawnWindow {
   BenchState bench;
   QImage image{kWidth, kHeight, QImage::Format_RGB32};
-  DrawnWindow() {
+  explicit DrawnWindow(uint8_t plotType = 1, uint8_t connType = 2) {
     BenchOptions(kWidth, kHeight);
     LoadThroughPipeline(RealisticFile(kRows, 1));
     CurrentWindow = 1;
     LoadWorkArray(1);
+    if (plotType != 1 || connType != 2) {
+      WindowTable[1].plotType = plotType;
+      WindowTable[1].connType = connType;
+      Rescale(1);
+      WriteRangeBoxes();
+      DrawPlot();
+    }
     bench.ClearLogs();
   }
 };
@@ -139,6 +151,53 @@ void PolylineReference(benchmark::State& state) {
   for (const QPolygon& poly : polylines) points += static_cast<size_t>(poly.size());
   for (auto _ : state) DrawPolylines(f.image, polylines);
   state.counters["points"] = static_cast<double>(points);
+}
+
+// Drawing a window of another kind and showing it: spline curves through
+// the samples (one sub-point between samples), a polar plot (X as the
+// angle), histogram bars. Each against a bare drawPolyline of the points
+// its recording holds.
+void DrawAndShow(benchmark::State& state, uint8_t plotType, uint8_t connType) {
+  DrawnWindow f(plotType, connType);
+  for (auto _ : state) {
+    DrawPlot();
+    ReplayOnto(f.image, 1);
+    f.bench.ClearLogs();
+  }
+  state.counters["records"] = static_cast<double>(WindowMetafiles[1]->records().size());
+}
+
+void DrawAndShowReference(benchmark::State& state, uint8_t plotType, uint8_t connType) {
+  DrawnWindow f(plotType, connType);
+  std::vector<QPolygon> polylines = RecordedPolylines(1);
+  for (auto _ : state) DrawPolylines(f.image, polylines);
+}
+
+void BM_DrawSpline(benchmark::State& state) { DrawAndShow(state, 1, 3); }
+void BM_DrawSpline_Reference(benchmark::State& state) { DrawAndShowReference(state, 1, 3); }
+void BM_DrawPolar(benchmark::State& state) { DrawAndShow(state, 3, 2); }
+void BM_DrawPolar_Reference(benchmark::State& state) { DrawAndShowReference(state, 3, 2); }
+void BM_DrawHistogram(benchmark::State& state) { DrawAndShow(state, 2, 1); }
+void BM_DrawHistogram_Reference(benchmark::State& state) {
+  // Bars are rectangles: the reference draws the same rectangles.
+  DrawnWindow f(2, 1);
+  std::vector<QRect> bars;
+  const DeviceViewport& v = PictureViews[1].viewport;
+  auto map = [&](int x, int y) {
+    return QPoint(v.originX + static_cast<int>(std::floor(x * v.extentX / 2000.0 + 0.5)),
+                  v.originY + static_cast<int>(std::floor(y * v.extentY / 2000.0 + 0.5)));
+  };
+  for (const Record& r : WindowMetafiles[1]->records())
+    if (r.type == RecordType::Rectangle) bars.push_back(QRect(map(r.v[0], r.v[1]), map(r.v[2], r.v[3])).normalized());
+  for (auto _ : state) {
+    QPainter p(&f.image);
+    p.fillRect(f.image.rect(), Qt::white);
+    QPen pen(Qt::blue);
+    pen.setWidth(0);
+    p.setPen(pen);
+    p.drawRects(bars.data(), static_cast<int>(bars.size()));
+  }
+  state.counters["bars"] = static_cast<double>(bars.size());
 }
 
 void BM_DrawPlot_Reference(benchmark::State& state) { PolylineReference(state); }
@@ -168,13 +227,12 @@ void BM_Zoom_Reference(benchmark::State& state) {
   DrawnWindow f;
   ZoomRanges();
   const PlotWindow& w = WindowTable[1];
-  // The samples within the tenth, and one on each side, mapped onto the image.
+  // Every sample mapped under the zoomed ranges; the painter cuts the rest.
   std::vector<QPolygon> polylines;
   for (int s = 1; s <= w.numSignals; ++s) {
     QPolygon poly;
     for (int j = 1; j <= w.numSamples; ++j) {
       float x = WorkArray.at(j, 0);
-      if (x < w.xMin || x > w.xMax) continue;
       double u = (x - w.xMin) / (w.xMax - w.xMin), v = (WorkArray.at(j, s) - w.yMin) / (w.yMax - w.yMin);
       poly << QPoint(static_cast<int>(u * (kWidth - 1)), static_cast<int>((1 - v) * (kHeight - 1)));
     }
@@ -192,5 +250,11 @@ BENCHMARK(BM_DrawPlot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawPlot_Reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplayMetafile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplayMetafile_Reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawSpline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawSpline_Reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPolar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPolar_Reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawHistogram)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawHistogram_Reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Zoom)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Zoom_Reference)->Unit(benchmark::kMillisecond);

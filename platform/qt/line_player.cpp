@@ -180,6 +180,9 @@ void LinePlayer::Flush() {
 bool LinePlayer::OrderFreeShape(Shape shape, const QRect& box) {
   if (!reducing_) return false;
   if (haveShape_ && lastShape_ == shape && lastBox_ == box) return true;
+  // Images pay for symbols, not for large shapes such as histogram bars.
+  constexpr int kLargestStamp = 48;
+  if (box.width() > kLargestStamp || box.height() > kLargestStamp) return false;
   // A shape near the canvas's edges is cut there by the painter; only a
   // whole one is sure to have the pixels of its image.
   constexpr int margin = 2;
