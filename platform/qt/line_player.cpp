@@ -173,8 +173,56 @@ void LinePlayer::Flush() {
     // before this point counts as already drawn.
     for (QPolygon& recent : recentSides_) recent.clear();
     haveShape_ = havePixel_ = false;
+    for (int x : touched_) covered_[static_cast<size_t>(x)] = {1, 0};
+    touched_.clear();
   }
   starting_ = true;
+}
+
+bool LinePlayer::CanvasRectangle(const QRect& box) {
+  if (!onCanvas_ || dash_.pattern) return false;
+  const QPoint tl = box.topLeft(), tr = box.topRight(), bl = box.bottomLeft(), br = box.bottomRight();
+  if (!reducing_) {
+    canvas_.Line(tl, tr, color_);
+    canvas_.Line(tr, br, color_);
+    canvas_.Line(br, bl, color_);
+    canvas_.Line(bl, tl, color_);
+    return true;
+  }
+  if (haveShape_ && lastShape_ == Shape::Rectangle && lastBox_ == box) return true;
+  haveShape_ = true;
+  lastShape_ = Shape::Rectangle;
+  lastBox_ = box;
+  canvas_.Line(tl, tr, color_);
+  canvas_.Line(bl, br, color_);
+  ColumnSpan(box.left(), box.top(), box.bottom());
+  ColumnSpan(box.right(), box.top(), box.bottom());
+  return true;
+}
+
+void LinePlayer::ColumnSpan(int x, int y0, int y1) {
+  if (x < 0 || x >= canvas_.width()) return;
+  if (covered_.size() != static_cast<size_t>(canvas_.width())) covered_.assign(static_cast<size_t>(canvas_.width()), {1, 0});
+  y0 = std::max(y0, 0);
+  y1 = std::min(y1, canvas_.height() - 1);
+  if (y0 > y1) return;
+  auto& [lo, hi] = covered_[static_cast<size_t>(x)];
+  if (lo > hi) {
+    touched_.push_back(x);
+  } else if (y0 <= hi + 1 && y1 >= lo - 1) {
+    // Overlaps the covered stretch: only the parts beyond it are new.
+    if (y0 < lo) canvas_.Column(x, y0, lo - 1, color_);
+    if (y1 > hi) canvas_.Column(x, hi + 1, y1, color_);
+    lo = std::min(lo, y0);
+    hi = std::max(hi, y1);
+    return;
+  } else if (y1 - y0 <= hi - lo) {
+    canvas_.Column(x, y0, y1, color_);  // apart and shorter: the stretch stays
+    return;
+  }
+  canvas_.Column(x, y0, y1, color_);
+  lo = y0;
+  hi = y1;
 }
 
 bool LinePlayer::OrderFreeShape(Shape shape, const QRect& box) {

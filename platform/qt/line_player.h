@@ -16,9 +16,12 @@
 //    lie on that column and cover the same pixels as all of them did;
 //  - a short run that leaves the chain and comes back (a symbol drawn with
 //    lines) is drawn once when it repeats one of the last few such runs;
-//  - rectangles, ellipses and pixels identical to the one before them of
-//    the same kind are drawn once, ellipses and rectangles from an image
-//    of their pixels cached per shape, size and colour.
+//  - rectangles (their sides are canvas lines) and ellipses and pixels
+//    identical to the one before them of the same kind are drawn once;
+//    a rectangle's upright sides skip the stretch of their column that the
+//    pen covered already (histogram bars share the zero line); small
+//    ellipses come from an image of their pixels cached per size and
+//    colour.
 #pragma once
 #include <QPainter>
 #include <QPen>
@@ -43,6 +46,10 @@ class LinePlayer {
   // itself (after Flush) because order matters for it.
   enum class Shape { Rectangle, Ellipse };
   bool OrderFreeShape(Shape shape, const QRect& box);
+  // A rectangle's outline with a one-pixel solid pen on the canvas, in both
+  // details (its four sides as canvas lines); false when the caller must
+  // draw it with the painter (after Flush).
+  bool CanvasRectangle(const QRect& box);
   // A pixel of colour `color`: false when the caller must draw it itself.
   bool OrderFreePixel(QPoint p, QRgb color);
   // Draws whatever is pending; call before anything drawn in another way.
@@ -56,6 +63,9 @@ class LinePlayer {
   void CloseColumn();
   void ChainAdd(QPoint p);
   void Stamp(Shape shape, const QRect& box);
+  // Screen detail: the pixels of column x from y0 to y1 that this pen has
+  // not drawn yet in the column's covered stretch.
+  void ColumnSpan(int x, int y0, int y1);
 
   QPainter& painter_;
   PixelCanvas& canvas_;
@@ -87,6 +97,10 @@ class LinePlayer {
   QRect lastBox_;
   bool havePixel_ = false;
   QPoint lastPixel_;
+  // Per canvas column, one stretch this pen run covered already (lo > hi:
+  // none), and the columns touched since the last flush.
+  std::vector<std::pair<int, int>> covered_;
+  std::vector<int> touched_;
   // Pixels of a shape relative to its box's top-left corner, per shape,
   // size and colour.
   std::map<std::tuple<int, int, int, QRgb>, std::vector<QPoint>> stamps_;

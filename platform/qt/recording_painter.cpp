@@ -92,7 +92,7 @@ void PlayRecording(QPainter& painter, const Recording& rec, const DeviceViewport
       case RecordType::Ellipse: {
         const bool rect = r.type == RecordType::Rectangle;
         QRect box = map.Box(r.v[0], r.v[1], r.v[2], r.v[3]);
-        if (lines.OrderFreeShape(rect ? LinePlayer::Shape::Rectangle : LinePlayer::Shape::Ellipse, box)) break;
+        if (rect ? lines.CanvasRectangle(box) : lines.OrderFreeShape(LinePlayer::Shape::Ellipse, box)) break;
         lines.Flush();
         if (rect)
           painter.drawRect(box);
