@@ -12,6 +12,7 @@
 #include "core/report.h"
 #include "core/startup.h"
 #include "files/links.h"
+#include "forms/e2e_probe.h"
 #include "forms/main_window.h"
 #include "forms/printer_port.h"
 #include "forms/start_form.h"
@@ -104,6 +105,7 @@ int RunVantorel(int argc, char** argv) {
   splash->close();
   delete splash;
   main->show();
+  StartE2eProbe(main);
   QApplication::processEvents();
   StartUpCommandLine(commandLine);
   QtLinkTransport links;
