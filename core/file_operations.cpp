@@ -14,6 +14,7 @@
 #include "core/numbers.h"
 #include "core/report.h"
 #include "core/status.h"
+#include "core/work_guard.h"
 #include "files/atomic_file.h"
 #include "files/data_writer.h"
 #include "platform/platform.h"
@@ -279,6 +280,7 @@ void Save() {
   // An Escape pressed before asks to stop a read, and no read runs: it must
   // not stop this write nor the next load.
   if (AppState.busyCode == kBusyAbort) AppState.busyCode = kBusyIdle;
+  WorkScope work(WorkKind::Saving);
   Step(kFileOperationWhat, [&] { WriteDataFile(path, FileDialog.fileType, SelectedSlots()); });
   HideFileDialog();
 }
@@ -292,7 +294,9 @@ void ResetFileDialog() {
   g_hooks = FileDialogHooks{};
 }
 
-void PrepareFileDialog(const std::string& tag) {
+bool PrepareFileDialog(const std::string& tag) {
+  // Neither a second load nor a save may start inside running work.
+  if (!WorkMayStart()) return false;
   if (tag == "Save") {
     SetStatusText("Saving to file ...");
   } else {
@@ -302,6 +306,7 @@ void PrepareFileDialog(const std::string& tag) {
   }
   FileDialog.tag = tag;
   SetStatusText("");
+  return true;
 }
 
 void FileDialogFormLoaded() {
@@ -395,7 +400,9 @@ void SetUpFileOperation() {
   Step(kSetUpWhat, [&] {
     for (int k = 0; k < 3; ++k) d.filterCaptions[static_cast<size_t>(k)] = LoadRequest.filters[static_cast<size_t>(k + 1 + FilterBase())];
   });
-  AppState.busyCode = kBusyIdle;
+  // Only a code left over from work that has ended goes back to 0: a load
+  // whose event pass let this set-up run keeps its own.
+  ClearStaleBusyCode();
   Step(kSetUpWhat, [&] {
     d.pathText = LoadRequest.path;
     d.fileSelected = -1;
@@ -515,6 +522,7 @@ void FileDialogClose() {
 
 void CarryOutFileOperation() {
   FileDialogState& d = FileDialog;
+  if ((d.option == FileOp::Load || d.option == FileOp::Save) && !WorkMayStart()) return;
   PUi().SetBusyPointer(true);
   if (d.option != FileOp::Save) LoadRequest.fileType = d.fileType;
   switch (d.option) {
