@@ -100,11 +100,12 @@ int RunVantorel(int argc, char** argv) {
   auto* main = new MainWindow;
   InstallQtPlatform(main);
   StartUpLoadMainWindow();
-  main->ApplySavedPlacement();
+  main->ApplySavedPlacement(true);
   splash->close();
   delete splash;
   main->show();
   QApplication::processEvents();
+  main->KeepFirstStartPlace();
   StartUpCommandLine(commandLine);
   QtLinkTransport links;
   StartLinks(main, links);
