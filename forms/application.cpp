@@ -101,12 +101,13 @@ int RunVantorel(int argc, char** argv) {
   auto* main = new MainWindow;
   InstallQtPlatform(main);
   StartUpLoadMainWindow();
-  main->ApplySavedPlacement();
+  main->ApplySavedPlacement(true);
   splash->close();
   delete splash;
   main->show();
   StartE2eProbe(main);
   QApplication::processEvents();
+  main->KeepFirstStartPlace();
   StartUpCommandLine(commandLine);
   QtLinkTransport links;
   StartLinks(main, links);
