@@ -75,7 +75,7 @@ void QtPrinterPort::StartDocument() {
 void QtPrinterPort::Play(const Recording& recording, const DeviceViewport& viewport) {
   if (!painter_.isActive()) throw Fault(FaultCode::DeviceIo);
   painter_.save();
-  PlayRecording(painter_, recording, viewport);
+  PlayRecording(painter_, recording, viewport, true);
   painter_.restore();
 }
 

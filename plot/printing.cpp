@@ -148,6 +148,8 @@ void PrintWindows() {
       SwitchContext();
       SetStatusText("Printing ... " + WindowTable[k].dataSetName);
       ScreenState screen(k);
+      PrinterDevice.viewportWidth = layout.viewports[next].extentX;
+      PrinterDevice.viewportHeight = layout.viewports[next].extentY;
       OutputTarget = -1;
       DrawPlot();
       // A window that was not drawn again prints the picture it shows.
