@@ -168,6 +168,13 @@ void PrintWindows() {
     SetStatusText("Printing complete" + note);
     PUi().SetBusyPointer(false);
     return;
+  } catch (const PrintCancelled&) {
+    // Nothing is printed and nothing is wrong.
+    AppOptions.splinePoints = splinePoints;
+    OutputTarget = 0;
+    PUi().SetStatusCaption("");
+    PUi().SetBusyPointer(false);
+    return;
   } catch (const PrinterFontError&) {
     PUi().MessageBox("Printer font '" + StatusFont.name + " " + SingleText(static_cast<float>(StatusFont.pointSize)) +
                          "' causes an error - select another font/size",
