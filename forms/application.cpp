@@ -1,12 +1,14 @@
 #include "forms/application.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QStringList>
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 #include "core/globals.h"
 #include "core/report.h"
@@ -77,6 +79,13 @@ void InstallQtPlatform(MainWindow* main) {
   s.mdi = main;
   InstallPlatform(s);
   ProgramPrinter().setParent(main);
+  ProgramPrinter().askPdfPath = [main](const QString& proposal) -> std::optional<QString> {
+    QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : main;
+    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Vantorel - Print to PDF"), proposal,
+                                                QStringLiteral("PDF (*.pdf);;All files (*)"));
+    if (path.isEmpty()) return std::nullopt;
+    return path;
+  };
   InstallPrinterPort(&ProgramPrinter());
 }
 
