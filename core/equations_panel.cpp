@@ -19,6 +19,8 @@
 const char* const kEvaluatorTitle = "Vantorel - Expression Evaluator";
 const char* const kSignalPairText = "You must have at least one X and Y signal pair.";
 const char* const kBadEvalStatus = "Error in dataset evaluation.";
+const char* const kTooFewPointsText =
+    "A window needs at least 2 points: set the number of points to 2 or more before Evaluate.";
 
 namespace {
 
@@ -466,6 +468,12 @@ void CheckAndEvaluate(SignalPanelControls& c, int& working) {
   }
   working = 0;
   const PlotWindow& w = *Current();
+  if (t.grdEqnTag != "BadEval" && w.numSamples < 2) {
+    // Fewer than two points have no X span to draw or scale over.
+    PUi().MessageBox(kTooFewPointsText, MsgIcon::Exclamation, MsgButtons::Ok, kEvaluatorTitle);
+    t.grdEqnTag = "BadEval";
+    return;
+  }
   if (AppState.newWindowState == 2) WorkArray.Redim(w.numSamples, w.numSignals);
   else FitWorkArray();  // always from the stored samples: a failed run may have left values behind
   PUi().SetProgressColor(kEvalProgressColor);

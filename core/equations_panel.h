@@ -74,6 +74,7 @@ struct EquationsTab {
 extern const char* const kEvaluatorTitle;   // "Vantorel - Expression Evaluator"
 extern const char* const kSignalPairText;   // "You must have at least one X and Y signal pair."
 extern const char* const kBadEvalStatus;    // "Error in dataset evaluation."
+extern const char* const kTooFewPointsText; // Evaluate with fewer than 2 points
 
 // Fills the grid from the current window's record (the panel shows a window).
 void EqnShowWindow(SignalPanelControls& c);

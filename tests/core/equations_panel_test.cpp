@@ -256,6 +256,17 @@ TEST_F(EquationsPanel, NumberOfPointsBoxCorrectsWithABeepAndWaitsForEvaluate) {
   EqnNumSampStep(c, +1);
   EXPECT_EQ(c.txtNumSamp, "32766");
   EXPECT_EQ(WindowTable[1].numSamples, 200);
+  // Fewer than 2 points cannot make a window: refused, nothing changes.
+  for (const char* few : {"0", "1"}) {
+    EqnNumSampTyped(c, few);
+    SetEquation(1, "i");
+    SetEquation(2, "x*2");
+    platform->QueueAnswer(MsgAnswer::Ok);
+    EvaluateEquations(c);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{kTooFewPointsText});
+    EXPECT_EQ(WindowTable[1].numSamples, 200);
+    EXPECT_EQ(SlotSamples[1].samples, 200);
+  }
   // Evaluate takes the box's count.
   EqnNumSampTyped(c, "40000");
   SetEquation(1, "i");
