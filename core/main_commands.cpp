@@ -11,6 +11,7 @@
 #include "files/links.h"
 #include "plot/draw_plot.h"
 #include "plot/scaling.h"
+#include "plot/zoom_history.h"
 #include "platform/platform.h"
 
 const char* const kWaitForDataText =
@@ -73,6 +74,7 @@ void CmdRedrawNow() {
 
 void CmdRescaleNow() {
   if (!HaveWindow()) return;
+  ClearZoomHistory(CurrentWindow);
   if (Commands.viewRedraw) {
     Rescale(1);
     ApplyViewArea();
@@ -208,6 +210,7 @@ void UnloadPlotWindow(int slot) {
   CurrentWindow = static_cast<uint8_t>(slot);
   SetStatusText("Unloading window # " + std::to_string(slot) + " and all of its resources");
   DeleteWindowMetafile(slot);
+  ClearZoomHistory(slot);
   if (PMdi().HasPlotWindow(slot)) PMdi().ReleasePlotWindow(slot);
   LinkSlotReleased(slot);  // a link feeding this window ends with it
   if (Commands.commentSlot == slot) {

@@ -134,6 +134,12 @@ void ShowWindow(SignalPanelControls& c) {
     if (e.empty()) e = AppState.newWindowState == 2 ? "?" : "Data ";
   }
   EqnShowWindow(c);
+  // Nothing is being edited yet: the Data check and the copy buttons wait
+  // for the equation editor.
+  c.eqn.chkData = false;
+  c.eqn.chkDataEnabled = false;
+  c.eqn.cmdCopyToEqnEnabled = false;
+  c.eqn.cmdCopyToHistEnabled = false;
   c.chkGrid = AppOptions.showGrid != kFalse;
   c.optLarge = AppOptions.symbolSize == 4;
   c.optMedium = AppOptions.symbolSize == 3;
@@ -504,4 +510,6 @@ void PanelClose(SignalPanelControls& c) {
 void PanelDeactivate(SignalPanelControls& c) {
   c.txtSigVisible = false;
   c.grdSigRow = 0;
+  c.eqn.txtEqnVisible = false;
+  c.eqn.grdEqnRow = 0;
 }

@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/status.h"
 #include "plot/draw_context.h"
+#include "plot/zoom_history.h"
 #include "plot/draw_plot.h"
 #include "plot/scaling.h"
 #include "platform/platform.h"
@@ -97,6 +98,7 @@ void CommitWindowData(int slot) {
   const PlotWindow& w = WindowTable[slot];
   SlotSamples[slot].Redim(w.numSamples, w.numSignals);
   CopyMappedSignals(slot);
+  ClearZoomHistory(slot);  // the zooms of the data before mean nothing now
 }
 
 void SwitchContext() {

@@ -71,8 +71,12 @@ void DrawSteps(int slot) {
   sh = Printing() ? Lg(sh / Draw.aspect / 2) : Lg(sh * Draw.aspect);
   PUi().SetProgressColor(8454016);  // light green
   PUi().SetProgress(0, true);
-  for (int i = 1; i <= w.numSignals; ++i)
+  for (int i = 1; i <= w.numSignals; ++i) {
+    // A signal added in the Signal Panel has no samples until its equation
+    // is evaluated: there is nothing to draw for it yet.
+    if (i > WorkArray.signals) continue;
     if (!DrawSignal(i, sw, sh)) return;
+  }
   SetStatusText("Plots complete.   " + IntText(static_cast<long long>(w.numSignals) * w.numSamples) +
                 " points drawn");
 }

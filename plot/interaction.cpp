@@ -18,6 +18,7 @@
 #include "plot/range_boxes.h"
 #include "plot/replay.h"
 #include "plot/scaling.h"
+#include "plot/zoom_history.h"
 
 const char* const kMouseMoveErrorText = "Error During MouseMove: Please rescale";
 const char* const kMouseUpErrorText = "Error during MouseUp: Please rescale";
@@ -160,6 +161,7 @@ void ZoomAtMarker(bool zoomIn) {
   int slot = CurrentWindow;
   if (!SlotInUse(slot) || WindowTable[slot].numSignals == 0 || WindowTable[slot].numSamples < 1) return;
   PlotWindow& w = WindowTable[slot];
+  ZoomStep step(slot);
   try {
     ClampMarker(w);
     AxisPoint p = PointToAxis(w.markerSample, w.markerSignal);
@@ -201,6 +203,7 @@ void ToggleReference() {
   if (Commands.setMarker) {
     ClampMarker(w);
     Draw.refSignal = w.markerSignal;
+    Draw.refSample = w.markerSample;
     try {
       AxisPoint a = PointToAxis(w.markerSample, w.markerSignal);
       LogicalPoint p = PointToLogical(w.markerSample, w.markerSignal);
@@ -352,6 +355,7 @@ void PlotMouseUp(int slot, int button, double px, double py) {
   AppState.busyCode = kBusyIdle;
   if (!dragged || !Usable(slot)) return;
   CurrentWindow = static_cast<uint8_t>(slot);
+  ZoomStep step(slot);
   try {
     LogicalPoint at = MouseToLogical(px, py);
     ZoomToBox(at.x, at.y);
@@ -372,6 +376,7 @@ void PlotKeyDown(int slot, int keyCode, int shift) {
   PlotWindow& w = WindowTable[slot];
   const WindowControls& f = WindowForms[slot];
   const bool ctrl = shift == kCtrlMask, alt = shift == kAltMask;
+  ZoomStep step(slot);
   try {
     bool viewport = true;
     float xScale = w.xScale, yScale = w.yScale;

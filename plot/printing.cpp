@@ -150,6 +150,8 @@ void PrintWindows() {
       SwitchContext();
       SetStatusText("Printing ... " + WindowTable[k].dataSetName);
       ScreenState screen(k);
+      PrinterDevice.viewportWidth = layout.viewports[next].extentX;
+      PrinterDevice.viewportHeight = layout.viewports[next].extentY;
       OutputTarget = -1;
       DrawPlot();
       // A window that was not drawn again prints the picture it shows.
@@ -166,6 +168,13 @@ void PrintWindows() {
     std::string note = port->EndDocument();
     UnloadPrintForm();
     SetStatusText("Printing complete" + note);
+    PUi().SetBusyPointer(false);
+    return;
+  } catch (const PrintCancelled&) {
+    // Nothing is printed and nothing is wrong.
+    AppOptions.splinePoints = splinePoints;
+    OutputTarget = 0;
+    PUi().SetStatusCaption("");
     PUi().SetBusyPointer(false);
     return;
   } catch (const PrinterFontError&) {
