@@ -4,6 +4,7 @@ holds, and a window of one program linked into the other.
 
 usage: programs_test.py BUILD_DIR SOURCE_DIR"""
 import os
+import subprocess
 import sys
 import time
 import unittest
@@ -113,6 +114,41 @@ class TwoPrograms(unittest.TestCase):
         after = self.s.window("A", 3)
         self.assertNotEqual(after, before)
         self.assertTrue(wait_for(lambda: self.s.window("B", 1) == after))
+
+
+class GuideExamples(unittest.TestCase):
+    """The worked examples of the guide's Links chapter, as a user runs them."""
+
+    def setUp(self):
+        self.s = Session(BUILD)
+        self.addCleanup(self.s.close)
+        self.s.env["PATH"] = os.path.join(BUILD, "app") + os.pathsep + self.s.env["PATH"]
+        self.examples = os.path.join(SOURCE, "examples", "links")
+
+    def test_the_shell_script(self):
+        self.s.start_program("Lab")
+        r = subprocess.run([os.path.join(self.examples, "show_demo.sh")], env=self.s.env,
+                           capture_output=True, text=True, timeout=60)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        self.assertEqual([l.split(" ")[0] for l in r.stdout.splitlines()], ["OK", "OK", "OK"])
+        self.assertEqual(len(self.s.window("Lab", 3)), 41)  # the filter response
+        r = subprocess.run([os.path.join(self.examples, "show_demo.sh"), "Nobody"], env=self.s.env,
+                           capture_output=True, text=True, timeout=60)
+        self.assertEqual(r.returncode, 2)
+        self.assertIn("No Vantorel serves the topic Nobody", r.stderr)
+
+    def test_the_python_source(self):
+        self.s.start_program("Lab")
+        source = subprocess.Popen([sys.executable, os.path.join(self.examples, "csv_source.py")],
+                                  env=self.s.env, stdout=subprocess.PIPE, text=True)
+        self.s.processes.append(source)
+        self.assertIn("serving Python|rows", source.stdout.readline())
+        self.assertEqual(self.s.link(["copy", "--topic", "Python|rows"]).returncode, 0)
+        self.assertEqual(self.s.link(["exec", "--topic", "Lab", "paste_link"]).returncode, 0)
+        # A row a second: the window grows with them.
+        self.assertTrue(wait_for(lambda: len(self.s.window("Lab", 1) or []) >= 3, 10))
+        grown = len(self.s.window("Lab", 1))
+        self.assertTrue(wait_for(lambda: len(self.s.window("Lab", 1)) > grown, 5))
 
 
 if __name__ == "__main__":
