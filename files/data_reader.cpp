@@ -23,6 +23,7 @@
 #include "platform/platform.h"
 
 const char* const kLoadStoppedText = "Load stopped";
+int LinkRowsDropped = 0;
 
 namespace {
 
@@ -269,6 +270,14 @@ void CommitDataSet(int first) {
   }
 }
 
+// The data rows left in the file after the data set just read.
+int CountRowsLeft(ReadState& st) {
+  int rows = 0;
+  while (!st.file.Ended())
+    if (IsNumericLine(st.file.NextLine())) ++rows;
+  return rows;
+}
+
 // One data set: header, data, windows. False when the file holds no more.
 bool ReadDataSet(ReadState& st) {
   int first = st.base + st.done;
@@ -446,8 +455,14 @@ void ReadDataFile() {
       AppState.loadWindowCount = 0;
       // An empty file says so, as a file of blank lines does.
       if (st.file.Ended() && LinkState < 2) StopLoad("No data found during data header scan? Check data format.");
-      while (!st.file.Ended())
+      LinkRowsDropped = 0;
+      while (!st.file.Ended()) {
         if (!ReadDataSet(st)) break;
+        if (LinkState == -1) {
+          LinkRowsDropped = CountRowsLeft(st);
+          break;
+        }
+      }
     }
     FinishRead(st);
     AppState.busyCode = kBusyLoading;

@@ -13,6 +13,7 @@
 #include "core/globals.h"
 #include "core/report.h"
 #include "core/startup.h"
+#include "core/status.h"
 #include "files/links.h"
 #include "forms/e2e_probe.h"
 #include "forms/main_window.h"
@@ -61,7 +62,11 @@ void StartLinks(MainWindow* main, QtLinkTransport& links) {
   // A closed plot window that the link fed ends the link.
   QObject::connect(main->mdiArea(), &QMdiArea::subWindowActivated, main, [] { CheckLinkWindow(); });
   std::string error;
-  if (!StartLinkSource(error)) std::fprintf(stderr, "vantorel: no link source: %s\n", error.c_str());
+  if (!StartLinkSource(error)) {
+    // The user sees why other programs cannot reach this one.
+    std::fprintf(stderr, "vantorel: no link source: %s\n", error.c_str());
+    SetStatusText(error);
+  }
 }
 
 }  // namespace

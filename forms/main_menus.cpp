@@ -10,6 +10,7 @@
 #include "core/main_commands.h"
 #include "core/status.h"
 #include "core/window_data.h"
+#include "files/links.h"
 #include "files/settings.h"
 #include "forms/file_dialog.h"
 #include "plot/interaction.h"
@@ -79,6 +80,7 @@ void MainWindow::BuildMenus() {
   data->setObjectName(QStringLiteral("mnuData"));
   hideHelpOnOpen(data);
   AddItem(data, "mnuDataPasteLink", "&Paste Link", Qt::Key_F3);
+  connect(AddItem(data, "mnuDataCopyLink", "&Copy Link"), &QAction::triggered, this, [] { CmdCopyLink(); });
   connect(AddItem(data, "mnuDataHeader", "&Header ...", Qt::Key_F4), &QAction::triggered, this,
           [this] { ShowSignalPanel(this, 0); });
   connect(AddItem(data, "mnuDataEval", "&Equations ..."), &QAction::triggered, this,
@@ -291,7 +293,8 @@ void MainWindow::CommandsChanged() {
   const bool win = Commands.windowCommands && idle;
   for (const char* name : {"mnuFilePrint", "mnuFileSaveAs", "mnuFileSaveMeta", "mnuDataInfo", "mnuDisplayRedraw",
                            "mnuDisplayViewTop", "mnuDisplaySetXY", "mnuDisplayAutoScale", "mnuWinDelete",
-                           "mnuWinCascade", "mnuWinTitleHorz", "mnuWinArrangeIcons", "mnuDataEval"})
+                           "mnuWinCascade", "mnuWinTitleHorz", "mnuWinArrangeIcons", "mnuDataEval",
+                           "mnuDataCopyLink"})
     if (QAction* a = action(name)) a->setEnabled(win);
   for (const char* name : {"tbcPrint", "tbcFileSaveAs", "tbcStats", "tbcEval", "tbcSymbols", "tbcRedraw",
                            "tbcRescale", "tbcTitleHorz"})
