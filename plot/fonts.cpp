@@ -26,6 +26,7 @@ void SetupFonts() {
     Draw.charWidth = ToShort(x.width);
     Draw.charHeight = ToShort(x.height);
     Draw.aspect = ToSingle(CheckedDivide(Draw.charWidth, Draw.charHeight));
+    Draw.deviceAspect = PrinterDevice.plotAspect > 0 ? PrinterDevice.plotAspect : 1.0;
     std::string resolved = PText().ResolvedFontName(font);
     if (resolved != StatusFont.name)
       PUi().MessageBox(std::string(kPrinterFontText) + "\nSelected=" + StatusFont.name + " <> GDI=" + resolved +
@@ -45,7 +46,10 @@ void SetupFonts() {
     Draw.charWidth = ToShort(x.width * Draw.widthFactor);
     Draw.charHeight = ToShort(x.height);
     Draw.aspect = ToSingle(CheckedDivide(f.picWidth, f.picHeight));
+    // An exported metafile is a square of 2000 x 2000 units.
+    Draw.deviceAspect = OutputTarget == 2 ? 1.0 : static_cast<double>(f.picWidth) / f.picHeight;
   }
+  WindowForms[CurrentWindow].drawnAspect = Draw.deviceAspect;
   w.charHeight = Draw.charHeight;
   w.charWidth = Draw.charWidth;
   // A replay draws the texts in this font, its em height mapped like the

@@ -10,6 +10,7 @@ struct PrinterDeviceInfo {
   double dpi = 600;             // resolution, dots per inch
   int scaleHeight = 0;          // printable height in pixels
   double pageHeightTwips = 0;   // page height in twips
+  double plotAspect = 0;        // width / height of the printed plot's rectangle; 0 = square
 };
 extern PrinterDeviceInfo PrinterDevice;
 

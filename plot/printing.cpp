@@ -148,6 +148,8 @@ void PrintWindows() {
       SwitchContext();
       SetStatusText("Printing ... " + WindowTable[k].dataSetName);
       ScreenState screen(k);
+      const DeviceViewport& place = layout.viewports[next];
+      PrinterDevice.plotAspect = place.extentY > 0 ? static_cast<double>(place.extentX) / place.extentY : 0;
       OutputTarget = -1;
       DrawPlot();
       // A window that was not drawn again prints the picture it shows.
