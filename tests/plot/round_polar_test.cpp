@@ -7,6 +7,7 @@
 
 #include "core/commands.h"
 #include "plot/fonts.h"
+#include "plot/printing.h"
 #include "plot/replay.h"
 #include "plot_fixture.h"
 
@@ -153,4 +154,59 @@ TEST_F(RoundPolarTest, RectangularPlotsStillFillTheWindow) {
   EXPECT_EQ(::Draw.plotTop, std::lround(1.5 * ::Draw.charHeight));
   EXPECT_FLOAT_EQ(WindowTable[1].xScale, 1);
   EXPECT_FLOAT_EQ(WindowTable[1].yScale, 1);
+}
+
+namespace {
+// A printer that keeps what it is given to play.
+class KeepingPrinter : public PrinterPort {
+ public:
+  PrinterPage Page() override {
+    PrinterPage p;
+    p.dpi = 100;
+    return p;
+  }
+  void Setup() override {}
+  void StartDocument() override {}
+  void Play(const Recording& rec, const DeviceViewport& v) override {
+    played = rec;
+    place = v;
+  }
+  std::string EndDocument() override { return ""; }
+  void AbortDocument() override {}
+  Recording played;
+  DeviceViewport place;
+};
+}  // namespace
+
+TEST_F(RoundPolarTest, PrintedCircleIsRoundInItsRectangle) {
+  UnitCircle(1200, 400);
+  WindowTable[1].dataSetName = "circle";  // named windows are selected for print
+  DrawPlot();
+  KeepingPrinter printer;
+  InstallPrinterPort(&printer);
+  PrintForm = PrintFormState{};
+  PrintSettings.top = PrintSettings.left = 1;
+  PrintSettings.width = 6;
+  PrintSettings.height = 3;  // a wide rectangle, wider than the window's box
+  PrintSettings.windowGap = 0.25f;
+  PrintSettings.physicalMargin = 0.25f;
+  PrintWindows();
+  InstallPrinterPort(nullptr);
+  ASSERT_EQ(printer.place.extentX, 600);
+  ASSERT_EQ(printer.place.extentY, 300);
+  // The circle's points in printer pixels of the rectangle.
+  std::vector<std::pair<double, double>> pts;
+  const auto& r = printer.played.records();
+  size_t start = 0;
+  for (size_t i = 0; i < r.size(); ++i)
+    if (r[i].type == RecordType::CreatePen) start = i + 1;
+  double lx = 1e9, hx = -1e9, ly = 1e9, hy = -1e9;
+  for (size_t i = start; i < r.size(); ++i)
+    if (r[i].type == RecordType::LineTo) {
+      double x = r[i].v[0] * 600 / 2000.0, y = r[i].v[1] * 300 / 2000.0;
+      lx = std::min(lx, x), hx = std::max(hx, x), ly = std::min(ly, y), hy = std::max(hy, y);
+    }
+  EXPECT_NEAR(hx - lx, hy - ly, 1.0);
+  EXPECT_GT(hy - ly, 150);
+  EXPECT_TRUE(platform->boxes.empty()) << platform->boxes[0].text;
 }
