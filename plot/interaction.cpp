@@ -10,6 +10,7 @@
 #include "core/numbers.h"
 #include "core/status.h"
 #include "core/window_data.h"
+#include "core/work_guard.h"
 #include "platform/platform.h"
 #include "plot/draw_context.h"
 #include "plot/draw_plot.h"
@@ -32,9 +33,10 @@ bool g_dragCounting = false;
 
 bool Dragging() { return g_dragCounting && AppState.busyCode > kDragMoves; }
 
-// The window of a picture box becomes the working context when it is not.
+// The window of a picture box becomes the working context when it is not
+// (also when it is current but the WorkArray holds another window's samples).
 void SwitchTo(int slot) {
-  if (CurrentWindow == slot) return;
+  if (CurrentWindow == slot && WorkArraySlot == slot) return;
   PUi().SetBusyPointer(true);
   CurrentWindow = static_cast<uint8_t>(slot);
   SwitchContext();
@@ -42,7 +44,12 @@ void SwitchTo(int slot) {
   PUi().SetBusyPointer(false);
 }
 
-bool Usable(int slot) { return slot >= 1 && slot <= kMaxSlots && SlotInUse(slot) && WindowForms[slot].plotEnabled; }
+// The mouse and the keys of a plot act while it is enabled (active mode)
+// and no long work runs: a load's event pass must not see the marker read
+// the rows it is filling into the WorkArray.
+bool Usable(int slot) {
+  return slot >= 1 && slot <= kMaxSlots && SlotInUse(slot) && WindowForms[slot].plotEnabled && !WorkRunning();
+}
 
 // The marker sample and signal within the window's samples and signals.
 void ClampMarker(PlotWindow& w) {
@@ -149,6 +156,8 @@ int16_t Saturated(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 327
 void ResetInteraction() { g_dragCounting = false; }
 
 void ZoomAtMarker(bool zoomIn) {
+  if (!WorkMayStart()) return;
+  UseFocusedWindow();
   int slot = CurrentWindow;
   if (!SlotInUse(slot) || WindowTable[slot].numSignals == 0 || WindowTable[slot].numSamples < 1) return;
   PlotWindow& w = WindowTable[slot];
@@ -263,6 +272,8 @@ void ToggleActive() {
 }
 
 void ActionRescale() {
+  if (!WorkMayStart()) return;
+  UseFocusedWindow();
   if (!SlotInUse(CurrentWindow)) return;
   Rescale(2);
   DrawPlot();

@@ -61,7 +61,8 @@ TEST_F(RoundPolarTest, RoundInEveryWindowShapeOnScreenInPrintAndExport) {
     UnitCircle(r.width, r.height);
     OutputTarget = static_cast<int16_t>(r.target);
     // The printer font scales with the printed plot's height.
-    PrinterDevice.plotAspect = r.printAspect;
+    PrinterDevice.viewportHeight = r.printAspect > 0 ? 600 : 0;
+    PrinterDevice.viewportWidth = static_cast<int>(600 * r.printAspect);
     PrinterDevice.dpi = 100;
     PrinterDevice.scaleHeight = 1000;
     PrinterDevice.pageHeightTwips = 11 * 1440;
