@@ -15,8 +15,10 @@
 #include "forms/file_dialog.h"
 #include "plot/interaction.h"
 #include "plot/range_boxes.h"
+#include "plot/zoom_history.h"
 #include "forms/help_viewer.h"
 #include "forms/main_window.h"
+#include "forms/measure_panel.h"
 #include "forms/metafile_dialog.h"
 #include "forms/options_dialog.h"
 #include "forms/plot_window.h"
@@ -163,6 +165,20 @@ void MainWindow::BuildMenus() {
   });
   connect(AddItem(display, "mnuDisplayDataPoints", "S&ymbols ..."), &QAction::triggered, this,
           [this] { ShowSignalPanel(this, 2); });
+  // The Measure panel docks beside the plots; made at its first showing.
+  QAction* measure = AddItem(display, "mnuDisplayMeasure", "&Measure");
+  measure->setCheckable(true);
+  connect(measure, &QAction::triggered, this, [this, measure](bool on) {
+    auto* panel = findChild<MeasurePanel*>();
+    if (!panel) {
+      panel = new MeasurePanel(this);
+      addDockWidget(Qt::RightDockWidgetArea, panel);
+      connect(panel, &QDockWidget::visibilityChanged, measure, [panel, measure] {
+        measure->setChecked(panel->isVisible());
+      });
+    }
+    panel->setVisible(on);
+  });
 
   windowMenu_ = bar->addMenu(QStringLiteral("&Window"));
   windowMenu_->setObjectName(QStringLiteral("mnuWindow"));
@@ -217,6 +233,8 @@ void MainWindow::BuildMenus() {
           [] { ZoomAtMarker(true); });
   connect(AddItem(actionMenu, "mnuActivePanOut", "&Pan Out"), &QAction::triggered, this,
           [] { ZoomAtMarker(false); });
+  connect(AddItem(actionMenu, "mnuActivePrevZoom", "Pre&vious Zoom"), &QAction::triggered, this,
+          [] { ZoomBack(); });
   QAction* marker = AddItem(actionMenu, "mnuActiveMarker1", "Set &Marker");
   marker->setCheckable(true);
   connect(marker, &QAction::triggered, this, [this] {
