@@ -9,6 +9,7 @@
 
 #include "core/fault.h"
 #include "core/globals.h"
+#include "core/load_files.h"
 #include "core/load_pipeline.h"
 #include "core/main_commands.h"
 #include "core/numbers.h"
@@ -534,6 +535,8 @@ void CarryOutFileOperation() {
       AppState.ddeTopic.clear();
       AppState.firstLoadWindow = static_cast<uint8_t>(d.windowCurrent + 1);
       Step(kFileOperationWhat, [] { RunLoadPipeline("loadfile"); });
+      // The pipeline leaves firstLoadWindow after the windows it filled.
+      if (AppState.firstLoadWindow > d.windowCurrent + 1) NoteRecentFile(LoadRequest.path);
       break;
     case FileOp::Save:
       Run(g_hooks.repaintToolBar);

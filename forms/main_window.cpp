@@ -3,6 +3,11 @@
 #include <QApplication>
 #include <algorithm>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <QMdiSubWindow>
 #include <QResizeEvent>
 #include <QScreen>
@@ -11,6 +16,7 @@
 
 #include "core/commands.h"
 #include "core/globals.h"
+#include "core/load_files.h"
 #include "core/main_commands.h"
 #include "core/startup.h"
 #include "core/window_placement.h"
@@ -56,6 +62,8 @@ MainWindow::MainWindow() {
     if (auto* form = qobject_cast<PlotWindowForm*>(sub->widget())) form->Activated();
   });
   resize(TwipsToPixels(9600), TwipsToPixels(7200));
+  // Files dropped anywhere on the window (plots included) are loaded.
+  setAcceptDrops(true);
 }
 
 MainWindow::~MainWindow() = default;
@@ -348,6 +356,39 @@ void MainWindow::ApplyMinimumSize() {
     status_->setFixedHeight(TwipsToPixels(r.statusPanelHeight));
   }
   TileHorizontal();
+}
+
+namespace {
+
+// The local files a drag carries, as the bytes of their names.
+std::vector<std::string> DroppedFiles(const QMimeData* mime) {
+  std::vector<std::string> files;
+  if (!mime || !mime->hasUrls()) return files;
+  for (const QUrl& url : mime->urls())
+    if (url.isLocalFile()) files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  return files;
+}
+
+}  // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* e) {
+  if (AppState.busyCode == kBusyIdle && !DroppedFiles(e->mimeData()).empty()) e->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* e) {
+  if (AppState.busyCode == kBusyIdle) e->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* e) {
+  std::vector<std::string> files = DroppedFiles(e->mimeData());
+  if (files.empty() || AppState.busyCode != kBusyIdle) return;
+  e->acceptProposedAction();
+  // The load runs after the drop has ended, so the program the files came
+  // from is not held while they load.
+  QTimer::singleShot(0, this, [files] {
+    if (AppState.busyCode != kBusyIdle) return;
+    LoadFilesInTurn(files, FirstFreeSlot(), FileTypeRule::FromExtension);
+  });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -74,6 +74,9 @@ class MainWindow : public QMainWindow, public Mdi {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void mousePressEvent(QMouseEvent* e) override;
   void changeEvent(QEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
 
  private:
   void BuildMenus();
@@ -83,6 +86,8 @@ class MainWindow : public QMainWindow, public Mdi {
   QToolButton* AddToolButton(const QString& name, const QString& tag);
   void ToolButtonClicked(QToolButton* button);
   void ApplyMinimumSize();
+  // The File menu's recent-files items from AppState.recentFiles.
+  void UpdateRecentFiles();
   void TileNow();
   void OpenHelp(bool search);
   void ShowAbout();
@@ -102,4 +107,5 @@ class MainWindow : public QMainWindow, public Mdi {
   bool quitting_ = false;
   bool sizing_ = false;
   bool firstStartPlaced_ = false;
+  QAction* recentSeparator_ = nullptr;
 };
