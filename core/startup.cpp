@@ -8,6 +8,7 @@
 #include "core/load_pipeline.h"
 #include "core/numbers.h"
 #include "core/status.h"
+#include "files/atomic_file.h"
 #include "files/settings.h"
 #include "plot/draw_plot.h"
 #include "platform/platform.h"
@@ -59,6 +60,9 @@ void StartUpLoadMainWindow() {
   PUi().SetBusyPointer(true);
   WorkArray.Redim(0, 0);
   PUi().SetStatusCaption("Reading setup configuration ..");
+  // What writes killed in an earlier session left in the program's folders.
+  RemoveStaleTemporaries(PSystem().IniFolder(), true);
+  RemoveStaleTemporaries(PSystem().ProgramFolder(), true);
   ReadSettings();
   EnableWindowCommands(false);
 }
