@@ -99,7 +99,9 @@ TEST_F(SettingsTest, AKillDuringWritingNeverDamagesWinIni) {
       }
   }
   // Nearly half the kills land in a write: with none, the test proved nothing.
-  if (kills >= 20) EXPECT_GT(midWrite, 0) << "no kill hit a write";
+  if (kills >= 20) {
+    EXPECT_GT(midWrite, 0) << "no kill hit a write";
+  }
   std::cout << "[ settings ] " << kills << " kills, " << midWrite
             << " of them between the start of a write and its rename; write cycle " << cycle.count()
             << " us\n";
