@@ -433,6 +433,12 @@ void SetUpFileOperation() {
     d.filter = 4;
     ListFolder();
     SelectFittingFilters(path);
+    // No filter fits the path: "*.*" stays selected, and the list shows what
+    // it says rather than the path's own pattern, which no option names.
+    if (d.filter == 4 && d.pattern != "*.*") {
+      d.pattern = "*.*";
+      ListFolder();
+    }
   });
   Step(kSetUpWhat, [&] {
     if (d.fileSelected >= 0) return;
