@@ -108,7 +108,7 @@ int RunVantorel(int argc, char** argv) {
   delete splash;
   main->show();
   QApplication::processEvents();
-  main->KeepFirstStartPlace();
+  main->FinishStartPlacement();
   StartUpCommandLine(words);
   QtLinkTransport links;
   StartLinks(main, links);

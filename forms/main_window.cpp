@@ -261,16 +261,27 @@ void MainWindow::ApplySavedPlacement(bool startUp) {
   }
   if (place) {
     showNormal();
-    int frameW = frameGeometry().width() - width();
-    int frameH = frameGeometry().height() - height();
-    move(frame.left, frame.top);
-    resize(std::max(1, frame.width - frameW), std::max(1, frame.height - frameH));
+    placedFrame_ = QRect(frame.left, frame.top, frame.width, frame.height);
+    FitFrame();
   }
   // The mode buttons follow View Redraw so that the two always agree.
   SetRedrawMode(Commands.viewRedraw);
 }
 
-void MainWindow::KeepFirstStartPlace() {
+void MainWindow::FitFrame() {
+  // The stored sizes are the outer frame's; the window manager's frame is
+  // known only once the window is shown (before that it counts 0).
+  int frameW = frameGeometry().width() - width();
+  int frameH = frameGeometry().height() - height();
+  move(placedFrame_.topLeft());
+  resize(std::max(1, placedFrame_.width() - frameW), std::max(1, placedFrame_.height() - frameH));
+}
+
+void MainWindow::FinishStartPlacement() {
+  if (!placedFrame_.isNull()) {
+    FitFrame();
+    placedFrame_ = QRect();
+  }
   if (!firstStartPlaced_) return;
   firstStartPlaced_ = false;
   WriteMainWindowPosition();

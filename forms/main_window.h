@@ -60,9 +60,10 @@ class MainWindow : public QMainWindow, public Mdi {
   // At start-up (startUp) a first start without a stored place gets the
   // first-start place; later starts are kept on a visible screen.
   void ApplySavedPlacement(bool startUp = false);
-  // After a first-start placement, once the window is shown: its place is
+  // Once the window is shown: its outer frame is fitted to the place now
+  // that the window manager's frame is known, and a first start's place is
   // written to the settings (POS_SIZE only).
-  void KeepFirstStartPlace();
+  void FinishStartPlacement();
   // At the end of a session: the window's place into POS_SIZE alone.
   void KeepPlaceAtExit();
   // The present position, size, mode and font into the settings record.
@@ -86,6 +87,7 @@ class MainWindow : public QMainWindow, public Mdi {
   QToolButton* AddToolButton(const QString& name, const QString& tag);
   void ToolButtonClicked(QToolButton* button);
   void ApplyMinimumSize();
+  void FitFrame();
   // The File menu's recent-files items from AppState.recentFiles.
   void UpdateRecentFiles();
   void TileNow();
@@ -107,5 +109,6 @@ class MainWindow : public QMainWindow, public Mdi {
   bool quitting_ = false;
   bool sizing_ = false;
   bool firstStartPlaced_ = false;
+  QRect placedFrame_;  // outer frame to fit once shown, null when none
   QAction* recentSeparator_ = nullptr;
 };

@@ -41,7 +41,7 @@ class FirstStartTest : public GuiTest {
     main->ApplySavedPlacement(true);
     main->show();
     QApplication::processEvents();
-    main->KeepFirstStartPlace();
+    main->FinishStartPlacement();
   }
 };
 
