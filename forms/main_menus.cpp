@@ -7,6 +7,7 @@
 
 #include "core/commands.h"
 #include "core/globals.h"
+#include "core/load_files.h"
 #include "core/main_commands.h"
 #include "core/status.h"
 #include "core/window_data.h"
@@ -75,6 +76,11 @@ void MainWindow::BuildMenus() {
   });
   connect(AddItem(file, "mnuFileOptions", "Op&tions ...", Qt::Key_F12), &QAction::triggered, this,
           [this] { ShowOptionsDialog(this); });
+  recentSeparator_ = file->addSeparator();
+  for (int k = 1; k <= kRecentFilesMax; ++k)
+    connect(AddItem(file, QStringLiteral("mnuFileRecent%1").arg(k), QString()), &QAction::triggered, this,
+            [k] { OpenRecentFile(k); });
+  UpdateRecentFiles();
   file->addSeparator();
   connect(AddItem(file, "mnuFileExit", "E&xit"), &QAction::triggered, this, &MainWindow::ExitCommand);
 
@@ -305,7 +311,20 @@ void MainWindow::BuildToolBar() {
   connect(toolHelp_->timer(), &QTimer::timeout, this, [] {});
 }
 
+void MainWindow::UpdateRecentFiles() {
+  const auto& list = AppState.recentFiles;
+  for (int k = 1; k <= kRecentFilesMax; ++k) {
+    QAction* a = action(QStringLiteral("mnuFileRecent%1").arg(k));
+    const bool shown = k <= static_cast<int>(list.size());
+    a->setVisible(shown);
+    a->setEnabled(!Commands.workRunning);  // a load cannot start inside other work
+    if (shown) a->setText(QString::fromLocal8Bit(RecentFileCaption(k, list[static_cast<size_t>(k - 1)])));
+  }
+  recentSeparator_->setVisible(!list.empty());
+}
+
 void MainWindow::CommandsChanged() {
+  UpdateRecentFiles();
   // While long work runs nothing that starts other work can be chosen.
   const bool idle = !Commands.workRunning;
   const bool win = Commands.windowCommands && idle;

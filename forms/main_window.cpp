@@ -3,6 +3,11 @@
 #include <QApplication>
 #include <algorithm>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <QMdiSubWindow>
 #include <QResizeEvent>
 #include <QScreen>
@@ -12,6 +17,7 @@
 
 #include "core/commands.h"
 #include "core/globals.h"
+#include "core/load_files.h"
 #include "core/main_commands.h"
 #include "core/startup.h"
 #include "core/window_layout.h"
@@ -58,6 +64,8 @@ MainWindow::MainWindow() {
     if (auto* form = qobject_cast<PlotWindowForm*>(sub->widget())) form->Activated();
   });
   resize(TwipsToPixels(9600), TwipsToPixels(7200));
+  // Files dropped anywhere on the window (plots included) are loaded.
+  setAcceptDrops(true);
 }
 
 MainWindow::~MainWindow() = default;
@@ -276,16 +284,27 @@ void MainWindow::ApplySavedPlacement(bool startUp) {
   }
   if (place) {
     showNormal();
-    int frameW = frameGeometry().width() - width();
-    int frameH = frameGeometry().height() - height();
-    move(frame.left, frame.top);
-    resize(std::max(1, frame.width - frameW), std::max(1, frame.height - frameH));
+    placedFrame_ = QRect(frame.left, frame.top, frame.width, frame.height);
+    FitFrame();
   }
   // The mode buttons follow View Redraw so that the two always agree.
   SetRedrawMode(Commands.viewRedraw);
 }
 
-void MainWindow::KeepFirstStartPlace() {
+void MainWindow::FitFrame() {
+  // The stored sizes are the outer frame's; the window manager's frame is
+  // known only once the window is shown (before that it counts 0).
+  int frameW = frameGeometry().width() - width();
+  int frameH = frameGeometry().height() - height();
+  move(placedFrame_.topLeft());
+  resize(std::max(1, placedFrame_.width() - frameW), std::max(1, placedFrame_.height() - frameH));
+}
+
+void MainWindow::FinishStartPlacement() {
+  if (!placedFrame_.isNull()) {
+    FitFrame();
+    placedFrame_ = QRect();
+  }
   if (!firstStartPlaced_) return;
   firstStartPlaced_ = false;
   WriteMainWindowPosition();
@@ -371,6 +390,39 @@ void MainWindow::ApplyMinimumSize() {
     status_->setFixedHeight(TwipsToPixels(r.statusPanelHeight));
   }
   TileHorizontal();
+}
+
+namespace {
+
+// The local files a drag carries, as the bytes of their names.
+std::vector<std::string> DroppedFiles(const QMimeData* mime) {
+  std::vector<std::string> files;
+  if (!mime || !mime->hasUrls()) return files;
+  for (const QUrl& url : mime->urls())
+    if (url.isLocalFile()) files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  return files;
+}
+
+}  // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* e) {
+  if (AppState.busyCode == kBusyIdle && !DroppedFiles(e->mimeData()).empty()) e->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* e) {
+  if (AppState.busyCode == kBusyIdle) e->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* e) {
+  std::vector<std::string> files = DroppedFiles(e->mimeData());
+  if (files.empty() || AppState.busyCode != kBusyIdle) return;
+  e->acceptProposedAction();
+  // The load runs after the drop has ended, so the program the files came
+  // from is not held while they load.
+  QTimer::singleShot(0, this, [files] {
+    if (AppState.busyCode != kBusyIdle) return;
+    LoadFilesInTurn(files, FirstFreeSlot(), FileTypeRule::FromExtension);
+  });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
