@@ -8,6 +8,7 @@
 #include "plot/interaction.h"
 #include "plot/range_boxes.h"
 #include "core/main_commands.h"
+#include "forms/export_picture_dialog.h"
 #include "forms/main_window.h"
 #include "forms/plot_paint.h"
 #include "platform/qt/recording_painter.h"
@@ -66,6 +67,7 @@ void PlotArea::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void PlotArea::keyPressEvent(QKeyEvent* e) {
+  if (e->matches(QKeySequence::Copy)) return CopyPictureCommand();
   int code = PlotKeyCode(e);
   if (code == 0) return QWidget::keyPressEvent(e);
   PlotKeyDown(slot_, code, PlotShiftState(e->modifiers()));
