@@ -155,13 +155,6 @@ std::string FileTypeFor(const std::string& type, const std::string& file) {
   return suffix == QLatin1String("lis") ? "Spice" : "Vantorel";
 }
 
-std::vector<int> SlotsInUse() {
-  std::vector<int> slots;
-  for (int k = 1; k <= kMaxSlots; ++k)
-    if (SlotInUse(k)) slots.push_back(k);
-  return slots;
-}
-
 // The window drawn afresh when a header's end of the program (or anything
 // else) has dropped its picture.
 void EnsurePicture(int slot) {
@@ -345,7 +338,7 @@ int RunBatch(int argc, char** argv) {
   AppState.firstLoadWindow = 1;
   RunLoadPipeline("batch");
 
-  const std::vector<int> slots = SlotsInUse();
+  const std::vector<int> slots = SlotsWithPictures();
   bool ok = ui.failures == 0;
   if (slots.empty()) {
     std::fprintf(stderr, "vantorel: error: no window was loaded from %s\n", o.file.c_str());

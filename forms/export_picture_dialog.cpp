@@ -33,19 +33,12 @@ const FormatInfo kFormats[] = {{"PNG picture", ".png", "PNG picture (*.png)"},
                                {"SVG drawing", ".svg", "SVG drawing (*.svg)"},
                                {"PDF page (print layout)", ".pdf", "PDF document (*.pdf)"}};
 
-std::vector<int> SlotsInUse() {
-  std::vector<int> slots;
-  for (int k = 1; k <= kMaxSlots; ++k)
-    if (SlotInUse(k)) slots.push_back(k);
-  return slots;
-}
-
 // The default size: the current window's picture as on screen, once per
 // window when all are stacked.
 QSize DefaultSize(bool all) {
   QSize one = WindowPictureSize(CurrentWindow);
   if (!all) return one;
-  return QSize(one.width(), one.height() * static_cast<int>(std::max<size_t>(1, SlotsInUse().size())));
+  return QSize(one.width(), one.height() * static_cast<int>(std::max<size_t>(1, SlotsWithPictures().size())));
 }
 }  // namespace
 
@@ -112,7 +105,7 @@ void ExportPictureDialog::Sync() {
 void ExportPicture(bool allWindows, int formatIndex, QSize size, const PictureAskPath& askPath) {
   if (!SlotInUse(CurrentWindow)) return;
   const FormatInfo& f = kFormats[std::clamp(formatIndex, 0, 2)];
-  std::vector<int> slots = allWindows ? SlotsInUse() : std::vector<int>{CurrentWindow};
+  std::vector<int> slots = allWindows ? SlotsWithPictures() : std::vector<int>{CurrentWindow};
   const std::string documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
   QString proposal = QString::fromStdString(ProposeOutputPath(LoadRequest.path, f.extension, documents));
   std::optional<QString> path = askPath(proposal, QString::fromLatin1(f.filter) + QStringLiteral(";;All files (*)"));

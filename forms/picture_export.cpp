@@ -42,6 +42,13 @@ PictureFormat PictureFormatOf(const QString& path) {
   return PictureFormat::Unknown;
 }
 
+std::vector<int> SlotsWithPictures() {
+  std::vector<int> slots;
+  for (int k = 1; k <= kMaxSlots; ++k)
+    if (SlotInUse(k)) slots.push_back(k);
+  return slots;
+}
+
 QSize WindowPictureSize(int slot) {
   if (slot < 1 || slot > kMaxSlots) return QSize(1, 1);
   const WindowControls& f = WindowForms[slot];

@@ -39,5 +39,8 @@ bool WritePictureFile(const std::vector<int>& slots, QSize size, const QString& 
 // the settings; false when printing failed (it has said why).
 bool WritePicturePdf(const std::vector<int>& slots, const QString& path);
 
+// The slots in use, in slot order.
+std::vector<int> SlotsWithPictures();
+
 // The size of a slot's picture box (its size on screen), at least 1 x 1.
 QSize WindowPictureSize(int slot);
