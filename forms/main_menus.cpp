@@ -1,9 +1,11 @@
 // The main window's menus and tool bar, and how they mirror Commands.
 #include <QApplication>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <optional>
 
 #include "core/commands.h"
 #include "core/globals.h"
@@ -26,6 +28,7 @@
 #include "forms/print_dialog.h"
 #include "forms/signal_panel.h"
 #include "forms/statistics_window.h"
+#include "forms/export_picture_dialog.h"
 #include "forms/status_panel.h"
 #include "forms/tool_help.h"
 #include "forms/tool_icons.h"
@@ -62,6 +65,13 @@ void MainWindow::BuildMenus() {
           [this] { ShowPrintDialog(this); });
   connect(AddItem(file, "mnuFileSaveMeta", "Save As &Metafile ..."), &QAction::triggered, this, [this] {
     SaveMetafileCommand([this](const MetafileSaveDialog& d) { return AskMetafilePath(this, d); });
+  });
+  connect(AddItem(file, "mnuFileExportPicture", "Export P&icture ..."), &QAction::triggered, this, [this] {
+    ExportPictureCommand(this, [this](const QString& proposal, const QString& filter) -> std::optional<QString> {
+      QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Vantorel - Export Picture"), proposal, filter);
+      if (path.isEmpty()) return std::nullopt;
+      return path;
+    });
   });
   file->addSeparator();
   connect(AddItem(file, "mnuFileSaveSettings", "Save &Settings"), &QAction::triggered, this, [this] {
@@ -252,6 +262,8 @@ void MainWindow::BuildMenus() {
   QAction* hold = AddItem(actionMenu, "mnuActiveCaption", "&Caption Hold");
   hold->setCheckable(true);
   connect(hold, &QAction::triggered, this, [] { ToggleCaptionHold(); });
+  connect(AddItem(actionMenu, "mnuActiveCopyPicture", "Co&py Picture\tCtrl+C"), &QAction::triggered, this,
+          [] { CopyPictureCommand(); });
   actionMenu->addSeparator();
   AddItem(actionMenu, "mnuActiveClose", "C&lose");  // closes the pop-up only
 }
@@ -328,7 +340,7 @@ void MainWindow::CommandsChanged() {
   // While long work runs nothing that starts other work can be chosen.
   const bool idle = !Commands.workRunning;
   const bool win = Commands.windowCommands && idle;
-  for (const char* name : {"mnuFilePrint", "mnuFileSaveAs", "mnuFileSaveMeta", "mnuDataInfo", "mnuDisplayRedraw",
+  for (const char* name : {"mnuFilePrint", "mnuFileSaveAs", "mnuFileSaveMeta", "mnuFileExportPicture", "mnuDataInfo", "mnuDisplayRedraw",
                            "mnuDisplayViewTop", "mnuDisplaySetXY", "mnuDisplayAutoScale", "mnuWinDelete",
                            "mnuWinCascade", "mnuWinTitleHorz", "mnuWinArrangeIcons", "mnuDataEval",
                            "mnuDataCopyLink"})
