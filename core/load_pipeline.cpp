@@ -8,6 +8,7 @@
 #include "dsp/calculus.h"
 #include "dsp/window_spectrum.h"
 #include "files/data_reader.h"
+#include "files/load_notices.h"
 #include "files/spice_reader.h"
 #include "plot/draw_plot.h"
 #include "plot/printing.h"
@@ -75,6 +76,7 @@ void RunLoadPipeline(const std::string& /*reason*/) {
   AppState.busyCode = kBusyLoading;
   PUi().SetBusyPointer(true);
   AppState.loadWindowCount = 0;
+  BeginLoadNotices(LoadRequest.path);
   if (LoadSlotAvailable(AppState.firstLoadWindow)) {
     InitWindowRecord(0, AppState.firstLoadWindow);
     if (LoadRequest.fileType == "Spice")
@@ -126,6 +128,8 @@ void RunLoadPipeline(const std::string& /*reason*/) {
       g_steps.drawPlot();
     }
   }
+  // What the load did without asking stays in the status line.
+  if (std::string notices = LoadNoticeSummary(); !notices.empty()) SetStatusText(notices);
   // Enabled again whether or not the read succeeded, but never while no
   // window exists: those commands must not run without a current window.
   EnableWindowCommands(AnySlotInUse());

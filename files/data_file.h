@@ -28,6 +28,9 @@ class DataFile {
   // fewer than 4 bytes remain.
   bool ReadSingle(float& v);
 
+  // Number of the line NextLine gave last, from 1 (0 before the first).
+  long LineNumber() const { return line_; }
+
  private:
   size_t Find(char c, size_t from) const;
 
@@ -36,4 +39,5 @@ class DataFile {
   size_t nextCr_ = std::string::npos;  // next CR at or after pos_ (or stale: below pos_)
   size_t nextLf_ = std::string::npos;
   bool open_ = false;
+  long line_ = 0;
 };

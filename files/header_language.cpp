@@ -532,12 +532,13 @@ void ApplyComment(const std::string& line) {
   Commands.commentSlot = AppState.firstLoadWindow;
 }
 
-// The question for a line that no keyword accepted quietly. Tab, "/", ","
-// and double-quote lines and empty lines pass silently.
+// The question for a line that no keyword accepted quietly. Tab, "/", "#"
+// (a comment as other tools write them), "," and double-quote lines and
+// empty lines pass silently.
 void AskAboutLine(const std::string& line, const std::string& lower) {
   if (line.empty()) return;
   char c = line[0];
-  if (c == '\t' || c == '/' || c == ',' || c == '"') return;
+  if (c == '\t' || c == '/' || c == '#' || c == ',' || c == '"') return;
   MsgAnswer a = PUi().MessageBox("Unrecognized data header keyword. File type: " + LoadRequest.fileType +
                                      "\n'" + lower + "'\nContinue anyway ?",
                                  MsgIcon::Information, MsgButtons::OkCancel, "");

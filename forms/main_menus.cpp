@@ -15,6 +15,7 @@
 #include "plot/interaction.h"
 #include "plot/range_boxes.h"
 #include "forms/help_viewer.h"
+#include "forms/load_report.h"
 #include "forms/main_window.h"
 #include "forms/metafile_dialog.h"
 #include "forms/options_dialog.h"
@@ -87,6 +88,8 @@ void MainWindow::BuildMenus() {
     SetStatusText("View Statistics ...");
     ShowStatistics(this);
   });
+  connect(AddItem(data, "mnuDataLoadReport", "&Load Report ..."), &QAction::triggered, this,
+          [this] { ShowLoadReport(this); });
 
   QMenu* type = bar->addMenu(QStringLiteral("&Type"));
   type->setObjectName(QStringLiteral("mnuType"));
