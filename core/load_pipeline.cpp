@@ -9,7 +9,7 @@
 #include "dsp/window_spectrum.h"
 #include "files/data_reader.h"
 #include "files/load_notices.h"
-#include "files/spice_reader.h"
+#include "files/spice_tables.h"
 #include "plot/draw_plot.h"
 #include "plot/printing.h"
 #include "plot/scaling.h"
@@ -24,7 +24,7 @@ bool g_tooManyReported = false;
 PipelineSteps DefaultSteps() {
   PipelineSteps s;
   s.readDataFile = [] { ReadDataFile(); };
-  s.readSpiceListing = [] { ReadSpiceListing(); };
+  s.readSpiceListing = [] { ReadSpiceFile(); };
   s.spectrum = [] { WindowSpectrum(); };
   s.calculus = [](bool integrate) { WindowCalculus(integrate); };
   s.convertUnits = [](int conversion) { WindowConvertUnits(conversion); };
@@ -79,7 +79,7 @@ void RunLoadPipeline(const std::string& /*reason*/) {
   BeginLoadNotices(LoadRequest.path);
   if (LoadSlotAvailable(AppState.firstLoadWindow)) {
     InitWindowRecord(0, AppState.firstLoadWindow);
-    if (LoadRequest.fileType == "Spice")
+    if (LoadRequest.fileType == "Spice" || LoadRequest.fileType == "Spice Raw")
       g_steps.readSpiceListing();
     else
       g_steps.readDataFile();

@@ -43,6 +43,7 @@ void DataFile::Open(const std::string& path) {
   pos_ = 0;
   // Spreadsheet programs may start a UTF-8 text with a byte order mark.
   if (bytes_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos_ = 3;
+  bom_ = pos_;
   nextCr_ = Find('\r', pos_);
   nextLf_ = Find('\n', pos_);
   line_ = 0;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <algorithm>
 
 class DataFile {
  public:
@@ -13,6 +14,8 @@ class DataFile {
   void Close();
 
   bool IsOpen() const { return open_; }
+  // All bytes of the file (after a byte order mark), for readers of whole files.
+  std::string_view Bytes() const { return std::string_view(bytes_).substr(open_ ? std::min(bom_, bytes_.size()) : 0); }
   size_t Length() const { return bytes_.size(); }
 
   // Ended when nothing remains, or a single byte that cannot be a line of
@@ -40,4 +43,5 @@ class DataFile {
   size_t nextLf_ = std::string::npos;
   bool open_ = false;
   long line_ = 0;
+  size_t bom_ = 0;
 };

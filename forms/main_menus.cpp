@@ -11,6 +11,7 @@
 #include "core/status.h"
 #include "core/window_data.h"
 #include "files/settings.h"
+#include "files/spice_tables.h"
 #include "forms/file_dialog.h"
 #include "plot/interaction.h"
 #include "plot/range_boxes.h"
@@ -90,6 +91,12 @@ void MainWindow::BuildMenus() {
   });
   connect(AddItem(data, "mnuDataLoadReport", "&Load Report ..."), &QAction::triggered, this,
           [this] { ShowLoadReport(this); });
+  // How the complex vectors of AC analyses in simulator files become signals.
+  QAction* complexForm = AddItem(data, "mnuDataSpiceRealImag", "Spice AC as &Real && Imaginary");
+  complexForm->setCheckable(true);
+  connect(complexForm, &QAction::toggled, this, [](bool on) {
+    SpiceComplexForm = on ? ComplexForm::RealImaginary : ComplexForm::MagnitudePhase;
+  });
 
   QMenu* type = bar->addMenu(QStringLiteral("&Type"));
   type->setObjectName(QStringLiteral("mnuType"));
