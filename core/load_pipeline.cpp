@@ -8,6 +8,7 @@
 #include "dsp/calculus.h"
 #include "dsp/window_spectrum.h"
 #include "files/data_reader.h"
+#include "files/follow_file.h"
 #include "files/load_notices.h"
 #include "files/spice_tables.h"
 #include "plot/draw_plot.h"
@@ -77,6 +78,7 @@ void RunLoadPipeline(const std::string& /*reason*/) {
   PUi().SetBusyPointer(true);
   AppState.loadWindowCount = 0;
   BeginLoadNotices(LoadRequest.path);
+  FollowHeaderRequest.fill(-1);
   if (LoadSlotAvailable(AppState.firstLoadWindow)) {
     InitWindowRecord(0, AppState.firstLoadWindow);
     if (LoadRequest.fileType == "Spice" || LoadRequest.fileType == "Spice Raw")
@@ -124,8 +126,10 @@ void RunLoadPipeline(const std::string& /*reason*/) {
         ran = true;
       }
       if (ran) StoreWorkArray(w);
+      FollowNewWindow(w, w - first);
       g_steps.rescale(0);
       g_steps.drawPlot();
+      FollowWindowDrawn(w);
     }
   }
   // What the load did without asking stays in the status line.

@@ -344,6 +344,8 @@ bool ReadDataSet(ReadState& st) {
   ReadDataRows();
   if (LoadRequest.numSamples < 2) StopLoad("Need at least 2 samples to construct plot.");
   CommitDataSet(first);
+  LoadNotices.lastSetSlot = first;
+  LoadNotices.lastSetColumns = st.fileColumns;
   if (!continues) ReportContinuedRows(st);
   st.chain.push_back({first, LoadRequest.numSamples});
   st.full = !LoadRequest.binary && LastSetFilled();
@@ -491,6 +493,7 @@ void ReadDataFile() {
     LoadStepText = "Opening file";
     SetStatusText("Opening file " + LoadRequest.path);
     st.file.Open(LoadRequest.path);
+    if (g_reads.size() == 1) LoadNotices.fileLength = st.file.Length();
     const bool command = LinkState == 3 && LoadRequest.scanState != 99;
     if (command) {
       // A command from another program: every line is an entry, no data.

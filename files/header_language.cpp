@@ -11,6 +11,7 @@
 #include "files/data_reader.h"
 #include "files/name_tables.h"
 #include "files/settings.h"
+#include "files/follow_file.h"
 #include "files/value_split.h"
 #include "platform/platform.h"
 #include "plot/draw_plot.h"
@@ -190,6 +191,15 @@ bool ApplyPrint(Entry& e) {
 
 // set_x and set_y: a given low or high end is stored; the third value
 // chooses the log axis.
+// follow=on or off: the window follows its file (Display, Follow File).
+bool ApplyFollow(Entry& e) {
+  for (int k = 1; k <= e.entries; ++k) {
+    std::string v = ToLower(Trim(e.Cell(1, k)));
+    if (v == "on" || v == "off") FollowHeaderRequest[static_cast<size_t>(EntrySlot(k))] = v == "on" ? 1 : 0;
+  }
+  return true;
+}
+
 bool ApplySetX(Entry& e) {
   for (int k = 1; k <= e.entries; ++k) {
     PlotWindow& w = WindowTable[EntrySlot(k)];
@@ -482,6 +492,7 @@ const Keyword kKeywords[] = {
     {{"display", nullptr}, nullptr, Form::Simple, Quiet::Native, "Reading DISPLAY line", ApplyDisplay},
     {{"sample", nullptr}, "sample_rate", Form::Multi, Quiet::Native, "Reading SAMPLE line", ApplySample},
     {{"signal", "chan_name"}, nullptr, Form::Multi, Quiet::All, "Reading SIGNAL line", ApplySignal},
+    {{"follow", nullptr}, nullptr, Form::Multi, Quiet::Native, "Reading FOLLOW line", ApplyFollow},
     {{"unit", nullptr}, nullptr, Form::Multi, Quiet::Native, "Reading UNIT line", ApplyUnit},
     {{"symb_point", nullptr}, nullptr, Form::Multi, Quiet::Native, "Reading SYMB_POINT line", ApplySymbPoint},
     {{"symb_line", nullptr}, nullptr, Form::Multi, Quiet::Native, "Reading SYMB_LINE line", ApplySymbLine},

@@ -24,6 +24,10 @@ struct LoadNoticeLog {
   long decimalCommaRows = 0;         // rows read with a decimal comma
   long decimalCommaLine = 0;         // the first of them
   std::vector<std::string> summaries;  // one short text per other notice kind
+  // Where the read ended, for windows that follow their file.
+  size_t fileLength = 0;             // bytes of the file as it was read
+  int lastSetSlot = 0;               // first slot of the file's last data set
+  int lastSetColumns = 0;            // Y columns of its rows in the file
 };
 
 constexpr size_t kMaxKeptNotices = 300;

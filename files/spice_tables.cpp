@@ -234,6 +234,7 @@ void ReadSpiceFile() {
   try {
     LoadStepText = "Opening Spice File";
     file.Open(LoadRequest.path);
+    LoadNotices.fileLength = file.Length();
   } catch (const Fault& f) {
     // The classic reader reports a file it cannot open in its own words.
     if (!rawType) return ReadSpiceListing();

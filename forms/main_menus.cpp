@@ -10,9 +10,11 @@
 #include "core/main_commands.h"
 #include "core/status.h"
 #include "core/window_data.h"
+#include "files/follow_file.h"
 #include "files/settings.h"
 #include "files/spice_tables.h"
 #include "forms/file_dialog.h"
+#include "forms/follow_watch.h"
 #include "plot/interaction.h"
 #include "plot/range_boxes.h"
 #include "forms/help_viewer.h"
@@ -155,6 +157,16 @@ void MainWindow::BuildMenus() {
   QAction* autoRedraw = AddItem(display, "mnuDisplayAutoRedrawxx", "Auto Redraw");
   autoRedraw->setVisible(false);
   autoRedraw->setCheckable(true);
+  QAction* follow = AddItem(display, "mnuDisplayFollowFile", "&Follow File");
+  follow->setCheckable(true);
+  connect(follow, &QAction::triggered, this, [this](bool on) {
+    SetFollowFile(CurrentWindow, on);
+    CommandsChanged();
+  });
+  QAction* followNew = AddItem(display, "mnuDisplayFollowNew", "Follow Files of &New Windows");
+  followNew->setCheckable(true);
+  connect(followNew, &QAction::toggled, this, [](bool on) { FollowNewWindows = on; });
+  new FollowWatcher(this);
   QAction* active = AddItem(display, "mnuDisplayActive", "A&ctive");
   active->setCheckable(true);
   connect(active, &QAction::triggered, this, [this] {
@@ -317,6 +329,9 @@ void MainWindow::CommandsChanged() {
   action("mnuDisplayRedrawOnZoom")->setChecked(Commands.viewRedraw);
   action("mnuDisplayToolBar")->setChecked(Commands.toolBar);
   action("mnuDisplayActive")->setChecked(Commands.active);
+  action("mnuDisplayFollowFile")->setChecked(FollowsFile(CurrentWindow));
+  action("mnuDisplayFollowFile")->setEnabled(SlotInUse(CurrentWindow));
+  action("mnuDisplayFollowNew")->setChecked(FollowNewWindows);
   action("mnuDisplayAutoRedrawxx")->setChecked(Commands.autoRedraw);
   action("mnuActiveCaption")->setChecked(Commands.captionHold);
   action("mnuActiveMarker1")->setChecked(Commands.setMarker);
