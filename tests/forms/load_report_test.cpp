@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "core/load_pipeline.h"
+#include "files/follow_file.h"
 #include "forms/load_report.h"
 #include "support/gui_fixture.h"
 
@@ -38,4 +39,28 @@ TEST_F(GuiTest, LoadReportListsTheCellsOfTheLastLoad) {
   EXPECT_EQ(platform->clipboard, text.toStdString());
   form->findChild<QPushButton*>("cmdClose")->click();
   EXPECT_FALSE(form->isVisible());
+}
+
+// Display, Follow File mirrors the current window and starts following; a
+// window without a file cannot follow.
+TEST_F(GuiTest, FollowFileItemFollowsTheCurrentWindow) {
+  CreateMainWindow();
+  main->show();
+  std::string path = (TempDir() / "grow.csv").string();
+  std::ofstream(path, std::ios::binary) << "0,1\n1,2\n";
+  LoadRequest.fileType = "Vantorel";
+  LoadRequest.path = path;
+  AppState.firstLoadWindow = 1;
+  RunLoadPipeline("loadfile");
+  QApplication::processEvents();
+  QAction* item = main->action("mnuDisplayFollowFile");
+  ASSERT_NE(item, nullptr);
+  EXPECT_FALSE(item->isChecked());
+  item->trigger();
+  EXPECT_TRUE(FollowsFile(1));
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_EQ(platform->status, " Window 1 follows grow.csv");
+  item->trigger();
+  EXPECT_FALSE(FollowsFile(1));
+  FollowTable = {};
 }
