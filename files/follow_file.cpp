@@ -79,10 +79,19 @@ void NoteFileState(FollowState& fs, uintmax_t length) {
   }
 }
 
+// The file is what was read, and more after it.
+bool OnlyGrew(const FollowState& fs, uintmax_t length) {
+  if (length < fs.length || !fs.endsWithLineEnd) return false;
+  return ReadBytes(fs.path, fs.length - fs.tail.size(), fs.tail.size()) == fs.tail;
+}
+
 // The layout of the rows of the file's last data set, from the read just done.
 void NoteLayout(FollowState& fs, int slot) {
   const PlotWindow& w = WindowTable[slot];
-  fs.appendable = fs.fileType != "Spice" && fs.fileType != "Spice Raw" && !LoadRequest.binary &&
+  const bool spice = fs.fileType == "Spice" || fs.fileType == "Spice Raw";
+  // A data set before the file's last one lies before its end: growth leaves it alone.
+  fs.earlierSet = !spice && LoadNotices.lastSetSlot > 0 && slot < LoadNotices.lastSetSlot;
+  fs.appendable = !spice && !LoadRequest.binary &&
                   slot >= LoadNotices.lastSetSlot && LoadNotices.lastSetSlot > 0 && w.loadOperation == 0 &&
                   w.loadConversion == 0 && LoadNotices.lastSetColumns > 0;
   fs.generatedX = LoadRequest.intervalGiven != 0;
@@ -163,6 +172,10 @@ void RedrawFollowed(int slot) {
 class QuietUi : public Ui {
  public:
   MsgAnswer MessageBox(const std::string& text, MsgIcon, MsgButtons buttons, const std::string&) override {
+    // What the first load of the file already said and the user let pass
+    // (a header line of column names, more than six columns) is no failure.
+    if (text.rfind("Unrecognized data header keyword", 0) == 0 || text.rfind("Error: Each Window is limited", 0) == 0)
+      return MsgAnswer::Ok;
     if (failure.empty()) failure = text;
     switch (buttons) {
       case MsgButtons::Ok: return MsgAnswer::Ok;
@@ -383,8 +396,7 @@ bool AppendFollowedRows(int slot) {
   long long stamp = 0;
   if (!fs.appendable || !fs.endsWithLineEnd || !Stat(fs.path, length, stamp) || length <= fs.length) return false;
   // Growth only: the bytes before the old end are still those that were read.
-  uintmax_t tailFrom = fs.length - fs.tail.size();
-  if (ReadBytes(fs.path, tailFrom, fs.tail.size()) != fs.tail) return false;
+  if (!OnlyGrew(fs, length)) return false;
   std::string added = ReadBytes(fs.path, fs.length, length - fs.length);
   // Whole lines only: a row still being written waits for its line end.
   size_t end = added.find_last_of("\r\n");
@@ -521,6 +533,11 @@ bool FollowTick() {
     fs.firstChangeAt = -1;
     if (!unseen && length == fs.length && stamp == fs.stamp) continue;
     const long before = fs.updates;
+    if (fs.earlierSet && OnlyGrew(fs, length)) {
+      NoteFileState(fs, length);
+      fs.stamp = stamp;
+      continue;
+    }
     if (!AppendFollowedRows(w)) RereadFollowedFile(w);
     if (fs.stamp == 0 || fs.length == length) fs.stamp = stamp;
     if (fs.updates != before) {

@@ -21,6 +21,7 @@ struct FollowState {
   std::string fileType;         // its load type
   int ordinal = 0;              // the window's place among the windows of its file
   bool appendable = false;      // rows may be appended (last data set, ASCII, no operation)
+  bool earlierSet = false;      // its data set is not the file's last (a text file)
   // The file as last read.
   uintmax_t length = 0;
   long long stamp = 0;          // modification time

@@ -133,8 +133,10 @@ TEST_F(FollowTest, PastTheSampleLimitTheWindowScrolls) {
 TEST_F(FollowTest, EachWindowOfAFileFollowsItsOwnDataSet) {
   Load("DataSet=A,\nData\n0,1\n1,2\n\nDataSet=B,\nData\n0,5\n1,6\n");
   ASSERT_EQ(AppState.firstLoadWindow, 3);  // two windows were made
+  const long first = FollowTable[1].updates;
   Append("2,7\n");
   Settle();
+  EXPECT_EQ(FollowTable[1].updates, first);  // growth after its data set leaves it alone
   EXPECT_EQ(WindowTable[1].dataSetName, "A");
   EXPECT_EQ(Column(1, 1), (Floats{1, 2}));
   EXPECT_EQ(WindowTable[2].dataSetName, "B");
@@ -180,4 +182,16 @@ TEST_F(FollowTest, AFileStillChangingIsReadOnceQuiet) {
     platform->now += 20;
   }
   EXPECT_GE(FollowTable[1].updates, updates + 2);
+}
+
+TEST_F(FollowTest, WhatTheFirstLoadAskedDoesNotStopAReread) {
+  // A line of bare column names asks once, at the load; reading the file
+  // again neither asks nor fails on it.
+  platform->QueueAnswer(MsgAnswer::Ok);
+  Load("x,y\n0,1\n1,2\n");
+  ASSERT_EQ(platform->boxes.size(), 1u);
+  Write("x,y\n0,4\n1,5\n2,6\n");
+  Settle();
+  EXPECT_EQ(platform->boxes.size(), 1u);
+  EXPECT_EQ(Column(1, 1), (Floats{4, 5, 6}));
 }
