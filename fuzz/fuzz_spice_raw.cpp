@@ -1,13 +1,16 @@
-// Fuzzes the simulator readers straight on bytes: the raw-file parser and
-// the parser of printed listings (the first byte picks which). A file may
-// be refused with SpiceFormatError; anything else it gives must be tables
-// whose columns all have one length, within the kept-point limit.
+// Fuzzes the simulator raw-file parser straight on bytes (the first byte
+// picks the kept-point limit and the complex form). A file may be refused
+// with SpiceFormatError; anything else it gives must be tables whose
+// columns all have one length, within the kept-point limit.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
-#include "files/ngspice_listing.h"
 #include "files/spice_raw.h"
+
+#ifndef PARSE
+#define PARSE ParseSpiceRaw
+#endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -15,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const long maxPoints = 1 + data[0] % 64;
   SpiceComplexForm = (data[0] & 0x80) ? ComplexForm::RealImaginary : ComplexForm::MagnitudePhase;
   try {
-    std::vector<SpiceTable> tables =
-        (data[0] & 0x40) ? ParseSpiceRaw(bytes, maxPoints) : ParsePrintedListing(bytes, maxPoints);
+    std::vector<SpiceTable> tables = PARSE(bytes, maxPoints);
     for (const SpiceTable& t : tables) {
       if (t.names.size() != t.columns.size() || t.units.size() != t.names.size()) std::abort();
       for (const auto& c : t.columns)
