@@ -14,12 +14,16 @@
 #include "core/status.h"
 #include "core/window_data.h"
 #include "files/links.h"
+#include "files/follow_file.h"
 #include "files/settings.h"
+#include "files/spice_tables.h"
 #include "forms/file_dialog.h"
+#include "forms/follow_watch.h"
 #include "plot/interaction.h"
 #include "plot/range_boxes.h"
 #include "plot/zoom_history.h"
 #include "forms/help_viewer.h"
+#include "forms/load_report.h"
 #include "forms/main_window.h"
 #include "forms/measure_panel.h"
 #include "forms/metafile_dialog.h"
@@ -107,6 +111,14 @@ void MainWindow::BuildMenus() {
     SetStatusText("View Statistics ...");
     ShowStatistics(this);
   });
+  connect(AddItem(data, "mnuDataLoadReport", "&Load Report ..."), &QAction::triggered, this,
+          [this] { ShowLoadReport(this); });
+  // How the complex vectors of AC analyses in simulator files become signals.
+  QAction* complexForm = AddItem(data, "mnuDataSpiceRealImag", "Spice AC as &Real && Imaginary");
+  complexForm->setCheckable(true);
+  connect(complexForm, &QAction::toggled, this, [](bool on) {
+    SpiceComplexForm = on ? ComplexForm::RealImaginary : ComplexForm::MagnitudePhase;
+  });
 
   QMenu* type = bar->addMenu(QStringLiteral("&Type"));
   type->setObjectName(QStringLiteral("mnuType"));
@@ -165,6 +177,16 @@ void MainWindow::BuildMenus() {
   QAction* autoRedraw = AddItem(display, "mnuDisplayAutoRedrawxx", "Auto Redraw");
   autoRedraw->setVisible(false);
   autoRedraw->setCheckable(true);
+  QAction* follow = AddItem(display, "mnuDisplayFollowFile", "&Follow File");
+  follow->setCheckable(true);
+  connect(follow, &QAction::triggered, this, [this](bool on) {
+    SetFollowFile(CurrentWindow, on);
+    CommandsChanged();
+  });
+  QAction* followNew = AddItem(display, "mnuDisplayFollowNew", "Follow Files of &New Windows");
+  followNew->setCheckable(true);
+  connect(followNew, &QAction::toggled, this, [](bool on) { FollowNewWindows = on; });
+  new FollowWatcher(this);
   QAction* active = AddItem(display, "mnuDisplayActive", "A&ctive");
   active->setCheckable(true);
   connect(active, &QAction::triggered, this, [this] {
@@ -367,6 +389,9 @@ void MainWindow::CommandsChanged() {
   action("mnuDisplayRedrawOnZoom")->setChecked(Commands.viewRedraw);
   action("mnuDisplayToolBar")->setChecked(Commands.toolBar);
   action("mnuDisplayActive")->setChecked(Commands.active);
+  action("mnuDisplayFollowFile")->setChecked(FollowsFile(CurrentWindow));
+  action("mnuDisplayFollowFile")->setEnabled(SlotInUse(CurrentWindow));
+  action("mnuDisplayFollowNew")->setChecked(FollowNewWindows);
   action("mnuDisplayAutoRedrawxx")->setChecked(Commands.autoRedraw);
   action("mnuActiveCaption")->setChecked(Commands.captionHold);
   action("mnuActiveMarker1")->setChecked(Commands.setMarker);
