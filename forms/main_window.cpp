@@ -86,6 +86,8 @@ void MainWindow::ShowPlotWindow(int slot, const std::string& tag, const std::str
     form = new PlotWindowForm(this, slot);
     QMdiSubWindow* sub = mdi_->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    // Neither a person nor an arrangement makes it smaller than a plot needs.
+    sub->setMinimumSize(sub->minimumSizeHint());
     sub->resize(TwipsToPixels(5000), TwipsToPixels(3500));
   }
   form->setTag(QString::fromStdString(tag));
