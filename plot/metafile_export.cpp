@@ -4,6 +4,7 @@
 
 #include "core/fault.h"
 #include "core/globals.h"
+#include "core/work_guard.h"
 #include "core/numbers.h"
 #include "core/report.h"
 #include "core/status.h"
@@ -44,6 +45,7 @@ void WriteMetafileFile(const Recording& rec, const std::string& path) {
 }
 
 void SaveMetafileCommand(const MetafileAskPath& askPath) {
+  if (!WorkMayStart()) return;
   int slot = CurrentWindow;
   if (slot < 1 || slot > kMaxSlots || !SlotInUse(slot)) return;
   SetStatusText("Creating Metafile Window #" + IntText(slot) + " ...");

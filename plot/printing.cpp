@@ -8,6 +8,7 @@
 
 #include "core/fault.h"
 #include "core/globals.h"
+#include "core/work_guard.h"
 #include "core/numbers.h"
 #include "core/status.h"
 #include "core/window_data.h"
@@ -109,6 +110,7 @@ PrintLayout ComputePrintLayout(const PrintLayoutInput& in) {
 }
 
 void PrintWindows() {
+  WorkScope work(WorkKind::Printing);
   if (!PrintForm.loaded) LoadPrintForm();
   PUi().SetBusyPointer(true);
   const uint8_t splinePoints = AppOptions.splinePoints;

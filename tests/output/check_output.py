@@ -114,12 +114,14 @@ def pdf_page(path, dpi):
     return Grey(run("pdftoppm", "-r", str(dpi), "-gray", "-f", "1", "-l", "1", path))
 
 
-def picture(path, size, density=None):
-    """Any picture ImageMagick reads, on white, scaled to size x size."""
+def picture(path, size, density=None, trim=False):
+    """Any picture ImageMagick reads, on white, scaled to size x size; with
+    trim, cut to what is drawn first (metafile readers fit the picture to
+    its drawing, not to its bounding box)."""
     cmd = ["convert"]
     if density:
         cmd += ["-density", str(density)]
-    cmd += [path, "-background", "white", "-flatten", "-resize", f"{size}x{size}!", "-colorspace", "Gray",
+    cmd += [path, "-background", "white", "-flatten"] + (["-trim", "+repage"] if trim else []) + ["-resize", f"{size}x{size}!", "-colorspace", "Gray",
             "-depth", "8", "pgm:-"]
     return Grey(run(*cmd))
 
@@ -251,13 +253,13 @@ def metafile_readers():
         wmf_k, png_k = wmf, png
         with open(wmf_k, "rb") as f:
             check(f.read(22).hex() == "d7cdc69a" "000000000000" "d007d007e803" "00000000" "f954", f"{base}: placeable header")
-        screen = picture(png_k, size)
+        screen = picture(png_k, size, trim=True)
         svg = out(base + ".svg")
         run("wmf2svg", "-o", svg, wmf_k)
         check(not re.search(r'r[xy]="-', open(svg).read()), f"{base}: wmf2svg wrote negative radii")
         for reader, source, density in (("wmf2svg", svg, None), ("ImageMagick", wmf_k, size // 2)):
             try:
-                pic = picture(source, size, density)
+                pic = picture(source, size, density, trim=True)
             except subprocess.CalledProcessError as e:
                 check(False, f"{base}: {reader}'s picture cannot be read: {e.stderr.decode()[:200]}")
                 continue
