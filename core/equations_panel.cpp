@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/fault.h"
 #include "core/globals.h"
@@ -9,6 +10,7 @@
 #include "core/signal_panel.h"
 #include "core/status.h"
 #include "core/window_data.h"
+#include "core/work_guard.h"
 #include "dsp/fft.h"
 #include "equations/rpn_evaluator.h"
 #include "equations/running_state.h"
@@ -515,7 +517,10 @@ void CheckAndEvaluate(SignalPanelControls& c, int& working) {
 void EvaluateEquations(SignalPanelControls& c) {
   EquationsTab& t = c.eqn;
   PlotWindow* w = Current();
-  if (!w) return;
+  if (!w || !WorkMayStart()) return;
+  // The evaluation lets events run; its redraw at the end is work of its own.
+  std::optional<WorkScope> work;
+  work.emplace(WorkKind::Evaluation);
   const int16_t pointsBefore = w->numSamples;
   const std::string numSampBefore = c.txtNumSamp;
   PUi().SetBusyPointer(true);
@@ -543,6 +548,7 @@ void EvaluateEquations(SignalPanelControls& c) {
                      MsgButtons::Ok, "");
   }
   PUi().SetProgress(0, false);
+  work.reset();
   if (t.grdEqnTag != "BadEval") {
     SetStatusText("");
     LoadRequest.numSignals = w->numSignals;

@@ -10,6 +10,7 @@
 #include "core/report.h"
 #include "core/status.h"
 #include "core/window_data.h"
+#include "core/work_guard.h"
 #include "files/name_tables.h"
 #include "platform/platform.h"
 #include "plot/draw_plot.h"
@@ -25,6 +26,8 @@ const char* const kNoSamplesYetText =
     "This window has no samples yet: write its equations on the Equations tab and press Evaluate.";
 const char* const kAddCaption = "Add ...";
 const char* const kDeleteCaption = "Delete";
+const char* const kEmptyCaptionText =
+    "A window needs a caption: an empty one is not taken. The caption stays \"";
 
 namespace {
 
@@ -240,7 +243,20 @@ void PanelWindowChosen(SignalPanelControls& c, int entry) {
 
 void PanelCaptionChanged(SignalPanelControls& c, const std::string& text) {
   c.txtCaption = text;
-  if (PlotWindow* w = Current(); w && c.headerEnabled) w->dataSetName = text;
+  PlotWindow* w = Current();
+  if (!w || !c.headerEnabled) return;
+  // A slot is in use exactly while its window is shown, and an empty data
+  // set name frees the slot: the window keeps its name until a new one is typed.
+  if (text.empty()) {
+    SetStatusText(std::string(kEmptyCaptionText) + w->dataSetName + "\"");
+    return;
+  }
+  w->dataSetName = text;
+}
+
+void PanelCaptionLeft(SignalPanelControls& c) {
+  PlotWindow* w = Current();
+  if (w && c.headerEnabled && c.txtCaption.empty()) c.txtCaption = w->dataSetName;
 }
 
 void PanelSignalCellSelected(SignalPanelControls& c, int row, int col) {
@@ -367,6 +383,7 @@ void PanelDateChanged(SignalPanelControls& c, const std::string& text) { c.txtDa
 void PanelTimeChanged(SignalPanelControls& c, const std::string& text) { c.txtTime = AppState.time = text; }
 
 void PanelAddDeleteWindow(SignalPanelControls& c) {
+  if (!WorkMayStart()) return;
   if (c.cmdAddWindowCaption == kAddCaption) PanelAddWindow(c);
   else if (c.cmdAddWindowCaption == kDeleteCaption) PanelDeleteWindow(c);
 }
@@ -455,6 +472,7 @@ void PanelDeleteWindow(SignalPanelControls& c) {
 
 void PanelRedraw(SignalPanelControls& c) {
   (void)c;
+  if (!WorkMayStart()) return;
   if (WindowLacksData(CurrentWindow)) {
     // A new window before its first Evaluate: no ranges, nothing to draw.
     PUi().MessageBox(kNoSamplesYetText, MsgIcon::Information, MsgButtons::Ok, "");
@@ -488,7 +506,9 @@ bool WindowLacksData(int slot) {
 }
 
 void PanelClose(SignalPanelControls& c) {
-  if (WindowLacksData(CurrentWindow)) {
+  // While work runs the WorkArray holds that work's samples: the window is
+  // judged by its own storage only, and the work keeps its busyCode.
+  if (WindowLacksData(CurrentWindow) && !WorkRunning()) {
     std::string entry = c.cboWindow >= 0 && c.cboWindow < static_cast<int>(c.cboWindowItems.size())
                             ? c.cboWindowItems[static_cast<size_t>(c.cboWindow)]
                             : std::string();
@@ -499,7 +519,7 @@ void PanelClose(SignalPanelControls& c) {
   }
   // Closing ends the definition of a new window whatever it held.
   AppState.newWindowState = 0;
-  AppState.busyCode = kBusyIdle;
+  ClearStaleBusyCode();
   EnableAddControls(c);
   c.visible = false;
 }

@@ -159,6 +159,10 @@ void SignalPanelForm::BuildHeaderTab(QWidget* page) {
 
   connect(txtCaption_, &QLineEdit::textEdited, this,
           [this](const QString& t) { Run([&] { PanelCaptionChanged(c_, t.toStdString()); }); });
+  connect(txtCaption_, &QLineEdit::editingFinished, this, [this] {
+    PanelCaptionLeft(c_);
+    if (txtCaption_->text() != Q(c_.txtCaption)) txtCaption_->setText(Q(c_.txtCaption));
+  });
   connect(grdSig_, &QTableWidget::cellClicked, this, [this](int r, int col) {
     Run([&] { PanelSignalCellSelected(c_, r + 1, col); });
   });

@@ -12,6 +12,7 @@
 #include "core/numbers.h"
 #include "core/report.h"
 #include "core/status.h"
+#include "core/work_guard.h"
 #include "dsp/spline.h"
 #include "plot/draw_context.h"
 #include "plot/draw_parts.h"
@@ -117,6 +118,11 @@ void DrawPlot() {
     return;
   }
   g_drawing = true;
+  WorkScope work(WorkKind::Drawing);
+  // The picture box is disabled for the drawing only: afterwards it reacts
+  // to the mouse as before. A drawing that a paint or a load runs is not
+  // followed by FocusActiveWindow, and must not leave the marker dead.
+  const bool enabledBefore = f.plotEnabled;
   int16_t busyBefore = AppState.busyCode;
   auto rec = std::make_unique<Recording>();
   rec->Reserve(static_cast<size_t>(w.numSignals) * static_cast<size_t>(w.numSamples) *
@@ -142,6 +148,7 @@ void DrawPlot() {
   WindowMetafiles[static_cast<size_t>(slot)] = std::move(rec);
   PUi().SetProgress(0, false);
   g_drawing = false;
+  WindowForms[slot].plotEnabled = enabledBefore;
   CurrentWindow = static_cast<uint8_t>(slot);
   if (!Printing()) {
     ReplayMetafile();
