@@ -112,9 +112,9 @@ SignalPanelForm::SignalPanelForm(MainWindow* main) : QWidget(main, Qt::Tool), ma
   for (QComboBox* list : {cboWindow_, cboPlotType_, cboConnType_, cboLogScale_, cboViewMode_})
     list->installEventFilter(this);
   connect(cboWindow_, qOverload<int>(&QComboBox::activated), this,
-          [this](int entry) { Run([&] { PanelWindowChosen(c_, entry); }); });
-  connect(cmdAddWindow_, &QPushButton::clicked, this, [this] { Run([&] { PanelAddDeleteWindow(c_); }); });
-  connect(cmdRedraw_, &QPushButton::clicked, this, [this] { Run([&] { PanelRedraw(c_); }); });
+          [this](int entry) { Run([=, this] { PanelWindowChosen(c_, entry); }); });
+  connect(cmdAddWindow_, &QPushButton::clicked, this, [this] { Run([=, this] { PanelAddDeleteWindow(c_); }); });
+  connect(cmdRedraw_, &QPushButton::clicked, this, [this] { Run([=, this] { PanelRedraw(c_); }); });
   connect(cmdClose_, &QPushButton::clicked, this, [this] { close(); });
   connect(tabControl_, &QTabWidget::currentChanged, this, [this](int tab) {
     if (!mirroring_) c_.tab = tab;
@@ -158,29 +158,29 @@ void SignalPanelForm::BuildHeaderTab(QWidget* page) {
   }
 
   connect(txtCaption_, &QLineEdit::textEdited, this,
-          [this](const QString& t) { Run([&] { PanelCaptionChanged(c_, t.toStdString()); }); });
+          [this](const QString& t) { Run([=, this] { PanelCaptionChanged(c_, t.toStdString()); }); });
   connect(txtCaption_, &QLineEdit::editingFinished, this, [this] {
     PanelCaptionLeft(c_);
     if (txtCaption_->text() != Q(c_.txtCaption)) txtCaption_->setText(Q(c_.txtCaption));
   });
   connect(grdSig_, &QTableWidget::cellClicked, this, [this](int r, int col) {
-    Run([&] { PanelSignalCellSelected(c_, r + 1, col); });
+    Run([=, this] { PanelSignalCellSelected(c_, r + 1, col); });
   });
   connect(txtSig_, &QLineEdit::textEdited, this, [this](const QString& t) {
     PanelSignalEdited(c_, t.toStdString());
     int r = c_.grdSigRow - 1;
     if (r >= 0 && r < grdSig_->rowCount()) SetCell(grdSig_, r, c_.grdSigCol, t);
   });
-  connect(cmdAddSig_, &QPushButton::clicked, this, [this] { Run([&] { PanelAddSignal(c_); }); });
-  connect(cmdDelSig_, &QPushButton::clicked, this, [this] { Run([&] { PanelDeleteSignal(c_); }); });
+  connect(cmdAddSig_, &QPushButton::clicked, this, [this] { Run([=, this] { PanelAddSignal(c_); }); });
+  connect(cmdDelSig_, &QPushButton::clicked, this, [this] { Run([=, this] { PanelDeleteSignal(c_); }); });
   connect(cboPlotType_, &QComboBox::textActivated, this,
-          [this](const QString& t) { Run([&] { PanelPlotTypeChosen(c_, t.toStdString()); }); });
+          [this](const QString& t) { Run([=, this] { PanelPlotTypeChosen(c_, t.toStdString()); }); });
   connect(cboConnType_, &QComboBox::textActivated, this,
-          [this](const QString& t) { Run([&] { PanelConnTypeChosen(c_, t.toStdString()); }); });
+          [this](const QString& t) { Run([=, this] { PanelConnTypeChosen(c_, t.toStdString()); }); });
   connect(cboLogScale_, &QComboBox::textActivated, this,
-          [this](const QString& t) { Run([&] { PanelLogScaleChosen(c_, t.toStdString()); }); });
+          [this](const QString& t) { Run([=, this] { PanelLogScaleChosen(c_, t.toStdString()); }); });
   connect(cboViewMode_, &QComboBox::textActivated, this,
-          [this](const QString& t) { Run([&] { PanelViewModeChosen(c_, t.toStdString()); }); });
+          [this](const QString& t) { Run([=, this] { PanelViewModeChosen(c_, t.toStdString()); }); });
 }
 
 void SignalPanelForm::BuildSymbolsTab(QWidget* page) {
@@ -212,16 +212,16 @@ void SignalPanelForm::BuildSymbolsTab(QWidget* page) {
   grid->addWidget(chkGrid_, 2, 1);
 
   connect(grdSymbDef_, &QTableWidget::cellClicked, this, [this](int r, int col) {
-    Run([&] { PanelSymbolCellChosen(c_, r + 1, col); });
+    Run([=, this] { PanelSymbolCellChosen(c_, r + 1, col); });
   });
   connect(grdTemp_, &QTableWidget::cellClicked, this,
-          [this](int r, int col) { Run([&] { PanelPickerChosen(c_, r, col); }); });
+          [this](int r, int col) { Run([=, this] { PanelPickerChosen(c_, r, col); }); });
   const std::pair<QRadioButton*, int> sizes[] = {{optLarge_, 4}, {optMedium_, 3}, {optSmall_, 2}};
   for (const auto& [option, value] : sizes)
     connect(option, &QRadioButton::toggled, this, [this, value = value](bool on) {
-      if (on && !mirroring_) Run([&] { PanelSymbolSizeChosen(c_, value); });
+      if (on && !mirroring_) Run([=, this] { PanelSymbolSizeChosen(c_, value); });
     });
-  connect(chkGrid_, &QCheckBox::clicked, this, [this](bool on) { Run([&] { PanelShowGridChanged(c_, on); }); });
+  connect(chkGrid_, &QCheckBox::clicked, this, [this](bool on) { Run([=, this] { PanelShowGridChanged(c_, on); }); });
 }
 
 void SignalPanelForm::BuildGlobalTab(QWidget* page) {
@@ -316,8 +316,16 @@ void SignalPanelForm::DrawPickerPictures() {
   }
 }
 
-template <class F> void SignalPanelForm::Run(F&& rule) {
-  if (busy_ || mirroring_) return;
+void SignalPanelForm::Run(const std::function<void()>& rule) {
+  if (mirroring_) return;
+  if (busy_) {
+    // Coming to the front lets pending events run, among them the click
+    // that brought the panel there: that click counts once the panel is
+    // up to date. Anything else that arrives while a rule runs (an
+    // evaluation, a message box's closing) is dropped.
+    if (activating_) pending_ = rule;
+    return;
+  }
   busy_ = true;
   rule();
   busy_ = false;
@@ -403,7 +411,7 @@ void SignalPanelForm::PlaceSignalEditor() {
 
 bool SignalPanelForm::eventFilter(QObject* watched, QEvent* e) {
   if (watched == txtEqn_ && e->type() == QEvent::MouseButtonDblClick) {
-    Run([&] { EqnEditorDoubleClicked(c_); });
+    Run([=, this] { EqnEditorDoubleClicked(c_); });
     return true;
   }
   if (watched == txtEqn_ && e->type() == QEvent::FocusIn && !busy_ && !mirroring_) {
@@ -418,11 +426,12 @@ bool SignalPanelForm::eventFilter(QObject* watched, QEvent* e) {
   if (watched == txtEqn_) return false;
   if (watched == txtNumSamp_) {
     if (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down) return false;
-    Run([&] { EqnNumSampStep(c_, key->key() == Qt::Key_Up ? 1 : -1); });
+    const int direction = key->key() == Qt::Key_Up ? 1 : -1;
+    Run([=, this] { EqnNumSampStep(c_, direction); });
     return true;
   }
   if (watched == cboEqnHist_ && key->key() == Qt::Key_Delete) {
-    Run([&] { EqnHistoryKeyDown(c_, 46); });
+    Run([=, this] { EqnHistoryKeyDown(c_, 46); });
     return true;
   }
   if (watched == txtCaption_ || watched == txtSig_) {
@@ -488,7 +497,7 @@ void SignalPanelForm::BuildEquationsTab(QWidget* page) {
   layout->addLayout(bottom);
 
   connect(grdEqn_, &QTableWidget::cellClicked, this, [this](int r, int col) {
-    Run([&] { EqnCellSelected(c_, r + 1, col); });
+    Run([=, this] { EqnCellSelected(c_, r + 1, col); });
   });
   connect(txtEqn_, &QLineEdit::textEdited, this, [this](const QString& t) {
     if (mirroring_) return;
@@ -498,7 +507,7 @@ void SignalPanelForm::BuildEquationsTab(QWidget* page) {
     if (int r = c_.eqn.grdEqnRow - 1; r >= 0 && r < grdEqn_->rowCount()) SetCell(grdEqn_, r, kEqnColumn, t);
     chkData_->setEnabled(c_.eqn.chkDataEnabled);
   });
-  connect(txtEqn_, &QWidget::customContextMenuRequested, this, [this] { Run([&] { EqnShowRpn(c_); }); });
+  connect(txtEqn_, &QWidget::customContextMenuRequested, this, [this] { Run([=, this] { EqnShowRpn(c_); }); });
   txtNumSamp_->installEventFilter(this);
   connect(txtNumSamp_, &QLineEdit::textEdited, this, [this](const QString& t) {
     if (mirroring_) return;
@@ -506,18 +515,18 @@ void SignalPanelForm::BuildEquationsTab(QWidget* page) {
     // Only a corrected count is written back, so typing keeps its caret.
     if (Q(c_.txtNumSamp) != t) txtNumSamp_->setText(Q(c_.txtNumSamp));
   });
-  connect(chkData_, &QCheckBox::clicked, this, [this](bool on) { Run([&] { EqnDataClicked(c_, on); }); });
-  connect(optHold_, &QRadioButton::clicked, this, [this] { Run([&] { EqnPointsRuleChosen(c_, 0); }); });
-  connect(optTrim_, &QRadioButton::clicked, this, [this] { Run([&] { EqnPointsRuleChosen(c_, 1); }); });
-  connect(optPad_, &QRadioButton::clicked, this, [this] { Run([&] { EqnPointsRuleChosen(c_, 2); }); });
+  connect(chkData_, &QCheckBox::clicked, this, [this](bool on) { Run([=, this] { EqnDataClicked(c_, on); }); });
+  connect(optHold_, &QRadioButton::clicked, this, [this] { Run([=, this] { EqnPointsRuleChosen(c_, 0); }); });
+  connect(optTrim_, &QRadioButton::clicked, this, [this] { Run([=, this] { EqnPointsRuleChosen(c_, 1); }); });
+  connect(optPad_, &QRadioButton::clicked, this, [this] { Run([=, this] { EqnPointsRuleChosen(c_, 2); }); });
   connect(cboEqnHist_, qOverload<int>(&QComboBox::activated), this,
-          [this](int i) { Run([&] { EqnHistoryClicked(c_, i); }); });
+          [this](int i) { Run([=, this] { EqnHistoryClicked(c_, i); }); });
   connect(cboEqnHist_, &QComboBox::editTextChanged, this,
           [this](const QString& t) { if (!mirroring_) EqnHistoryTyped(c_, t.toStdString()); });
-  connect(cmdCopyToEqn_, &QPushButton::clicked, this, [this] { Run([&] { EqnCopyToEquations(c_); }); });
-  connect(cmdCopyToHist_, &QPushButton::clicked, this, [this] { Run([&] { EqnCopyToHistory(c_); }); });
-  connect(cmdEqnHistDel_, &QPushButton::clicked, this, [this] { Run([&] { EqnHistoryDelete(c_); }); });
-  connect(cmdEval_, &QPushButton::clicked, this, [this] { Run([&] { EvaluateEquations(c_); }); });
+  connect(cmdCopyToEqn_, &QPushButton::clicked, this, [this] { Run([=, this] { EqnCopyToEquations(c_); }); });
+  connect(cmdCopyToHist_, &QPushButton::clicked, this, [this] { Run([=, this] { EqnCopyToHistory(c_); }); });
+  connect(cmdEqnHistDel_, &QPushButton::clicked, this, [this] { Run([=, this] { EqnHistoryDelete(c_); }); });
+  connect(cmdEval_, &QPushButton::clicked, this, [this] { Run([=, this] { EvaluateEquations(c_); }); });
 }
 
 void SignalPanelForm::MirrorEquations() {
@@ -562,7 +571,13 @@ void SignalPanelForm::MirrorEquations() {
 void SignalPanelForm::Activate() {
   // The tool bar's help pop-up has nothing to say over the panel.
   if (main_ && main_->toolHelp()) main_->toolHelp()->Off();
-  Run([&] { PanelActivate(c_); });
+  activating_ = true;
+  Run([this] { PanelActivate(c_); });
+  activating_ = false;
+  if (std::function<void()> click = std::move(pending_)) {
+    pending_ = nullptr;
+    Run(click);
+  }
 }
 
 void SignalPanelForm::ShowFront() {

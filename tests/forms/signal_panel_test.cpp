@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 #include "core/main_commands.h"
 #include "core/status.h"
@@ -276,4 +277,23 @@ TEST_F(SignalPanelForms, EquationsTabControlsAsAUserMeetsThem) {
   QEvent leave(QEvent::WindowDeactivate);
   QCoreApplication::sendEvent(f, &leave);
   EXPECT_FALSE(editor->isVisible());
+}
+
+TEST_F(SignalPanelForms, TheClickThatBringsThePanelToTheFrontCounts) {
+  SignalPanelForm* f = Open("mnuDataHeader");
+  ASSERT_NE(f, nullptr);
+  auto* add = Find<QPushButton>(f, "cmdAddWindow");
+  ASSERT_EQ(add->text(), "Add ...");
+  // The click is still queued when the panel's activation lets events run.
+  const QPoint at = add->rect().center();
+  QCoreApplication::postEvent(add, new QMouseEvent(QEvent::MouseButtonPress, at, add->mapToGlobal(at), Qt::LeftButton,
+                                                   Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(add, new QMouseEvent(QEvent::MouseButtonRelease, at, add->mapToGlobal(at),
+                                                   Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+  platform->QueueInput("Clicked");
+  platform->onDoEvents = [] { QCoreApplication::processEvents(); };
+  f->Activate();
+  EXPECT_EQ(platform->inputPrompts.size(), 1u);
+  EXPECT_EQ(WindowTable[1].dataSetName, "Clicked");
+  EXPECT_EQ(add->text(), "Delete");
 }
