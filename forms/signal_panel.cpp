@@ -416,6 +416,7 @@ bool SignalPanelForm::eventFilter(QObject* watched, QEvent* e) {
   }
   if (watched == txtEqn_ && e->type() == QEvent::FocusIn && !busy_ && !mirroring_) {
     EqnEditorFocused(c_);
+    chkData_->setEnabled(c_.eqn.chkDataEnabled);
     cmdEval_->setEnabled(c_.eqn.cmdEvalEnabled);
     cmdCopyToHist_->setEnabled(c_.eqn.cmdCopyToHistEnabled);
     cmdCopyToEqn_->setEnabled(c_.eqn.cmdCopyToEqnEnabled);

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -266,6 +267,10 @@ TEST_F(SignalPanelForms, EquationsTabControlsAsAUserMeetsThem) {
   grid->cellClicked(0, 3);
   QApplication::processEvents();
   ASSERT_TRUE(editor->isVisible());
+  // The editor taking the focus enables the Data check.
+  QFocusEvent focus(QEvent::FocusIn);
+  QCoreApplication::sendEvent(editor, &focus);
+  EXPECT_TRUE(data->isEnabled());
   Type(editor, "+1");
   EXPECT_TRUE(data->isEnabled());
   data->click();
