@@ -314,6 +314,51 @@ void SignalPanelForm::DrawPickerPictures() {
     SetCell(grdTemp_, k, 4, Q(ColorName(k + 1)));
     SetCell(grdTemp_, k, 5, QString(), colorPictures_[static_cast<size_t>(k)]);
   }
+  DrawStatusPictures();
+}
+
+// The Stat column's pictures, small enough for its 310 twips: none, a
+// green check (checked), a red cross (error), a blue pencil stroke
+// (edited), a filled blue dot (evaluated) and a grey table (data).
+void SignalPanelForm::DrawStatusPictures() {
+  const int side = std::max(8, std::min(TwipsToPixels(310) - 6, 14));
+  for (size_t k = 0; k < statusPictures_.size(); ++k) {
+    QPixmap p(side, side);
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(side / 14.0, side / 14.0);
+    switch (static_cast<RowPicture>(k)) {
+      case RowPicture::Check:
+        painter.setPen(QPen(QColor(0, 140, 0), 2.2));
+        painter.drawPolyline(QPolygonF({QPointF(2, 7), QPointF(6, 11), QPointF(12, 3)}));
+        break;
+      case RowPicture::Error:
+        painter.setPen(QPen(QColor(200, 0, 0), 2.2));
+        painter.drawLine(QPointF(3, 3), QPointF(11, 11));
+        painter.drawLine(QPointF(3, 11), QPointF(11, 3));
+        break;
+      case RowPicture::Edit:
+        painter.setPen(QPen(QColor(0, 0, 180), 2.5));
+        painter.drawLine(QPointF(3, 11), QPointF(11, 3));
+        break;
+      case RowPicture::Eval:
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 90, 200));
+        painter.drawEllipse(QPointF(7, 7), 4.5, 4.5);
+        break;
+      case RowPicture::Data:
+        painter.setPen(QPen(QColor(90, 90, 90), 1.2));
+        painter.drawRect(QRectF(2, 2, 10, 10));
+        painter.drawLine(QPointF(2, 6), QPointF(12, 6));
+        painter.drawLine(QPointF(7, 2), QPointF(7, 12));
+        break;
+      case RowPicture::None:
+        break;
+    }
+    painter.end();
+    statusPictures_[k] = k == 0 ? QPixmap() : p;
+  }
 }
 
 void SignalPanelForm::Run(const std::function<void()>& rule) {
@@ -538,8 +583,11 @@ void SignalPanelForm::MirrorEquations() {
     const int g = static_cast<int>(r) - 1;
     SetCell(grdEqn_, g, 0, Q(row.signal));
     SetCell(grdEqn_, g, 1, Q(row.name));
+    // The Stat cell shows a picture; its name stays as the tool tip.
     static const char* const marks[] = {"", "ok", "err", "edit", "eval", "data"};
-    SetCell(grdEqn_, g, 2, QString::fromLatin1(marks[static_cast<int>(row.picture)]));
+    const int mark = static_cast<int>(row.picture);
+    SetCell(grdEqn_, g, 2, QString(), statusPictures_[static_cast<size_t>(mark)]);
+    grdEqn_->item(g, 2)->setToolTip(QString::fromLatin1(marks[mark]));
     SetCell(grdEqn_, g, kEqnColumn, Q(row.equation));
   }
   grdEqn_->setProperty("Tag", Q(t.grdEqnTag));

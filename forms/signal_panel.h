@@ -47,6 +47,7 @@ class SignalPanelForm : public QWidget {
   void BuildEquationsTab(QWidget* page);
   void MirrorEquations();
   void DrawPickerPictures();
+  void DrawStatusPictures();
   // Runs a rule and mirrors its outcome. Nothing runs while another rule
   // runs (such as the activation an input box's closing brings), except
   // the click that arrives while the panel comes to the front: it runs
@@ -103,6 +104,7 @@ class SignalPanelForm : public QWidget {
   std::array<QPixmap, kPickerLines> linePictures_;
   std::array<QPixmap, kPickerSymbols> symbolPictures_;
   std::array<QPixmap, kPickerColors> colorPictures_;
+  std::array<QPixmap, 6> statusPictures_;  // by RowPicture
 };
 
 // The menu commands: Data, Header ... (tab 0), Display, Symbols ... (tab 2)

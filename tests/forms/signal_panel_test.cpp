@@ -232,7 +232,9 @@ TEST_F(SignalPanelForms, EquationsCommandEvaluatesThroughCmdEval) {
   EXPECT_FLOAT_EQ(SlotSamples[1].at(3, 1), 4.0f);
   EXPECT_FLOAT_EQ(SlotSamples[1].at(3, 2), 5.0f);
   EXPECT_TRUE(eval->isEnabled());
-  EXPECT_EQ(grid->item(0, 2)->text(), "eval");
+  // The Stat cell shows the evaluated picture.
+  EXPECT_EQ(grid->item(0, 2)->toolTip(), "eval");
+  EXPECT_FALSE(grid->item(0, 2)->data(Qt::DecorationRole).value<QPixmap>().isNull());
 }
 
 TEST_F(SignalPanelForms, EquationsTabControlsAsAUserMeetsThem) {
