@@ -33,6 +33,8 @@ std::string InverseUnit(const std::string& unit) {
   if (u.empty()) return "";
   for (const auto& k : known)
     if (u == k.unit) return k.inverse;
+  // A compound unit is bracketed: 1/(Cycles/s), not 1/Cycles/s.
+  if (u.find_first_of("/* ") != std::string::npos) return "1/(" + u + ")";
   return "1/" + u;
 }
 
