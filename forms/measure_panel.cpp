@@ -60,6 +60,8 @@ void MeasurePanel::hideEvent(QHideEvent* e) {
 
 void MeasurePanel::Refresh() {
   MeasureReport r = ComputeMeasure();
+  // While work runs the panel keeps what it showed.
+  if (!r.ready && r.note == kMeasureBusyText && !text_.empty()) return;
   std::string text = MeasureText(r);
   if (text == text_) return;
   text_ = text;
