@@ -5,7 +5,10 @@
 #include "core/commands.h"
 #include "core/main_commands.h"
 #include "core/numbers.h"
+#include "core/work_guard.h"
+#include "plot/hover.h"
 #include "plot/interaction.h"
+#include "plot/measure.h"
 #include "plot/range_boxes.h"
 #include "plot/wheel_zoom.h"
 #include "plot/zoom_history.h"
@@ -252,4 +255,22 @@ TEST_F(WheelTest, RedrawZoomOnALogAxisStaysInDecades) {
   EXPECT_TRUE(platform->boxes.empty());
   ZoomBack();
   EXPECT_NEAR(W().xMax - W().xMin, 3, 1e-6);
+}
+
+TEST_F(WheelTest, NothingActsWhileWorkRuns) {
+  // A load lets events run; the work array may then hold other samples.
+  Ready(false);
+  PlotWheelZoom(1, 1, 0, 300, 300);
+  const ZoomState zoomed = CurrentZoomState(1);
+  {
+    WorkScope load(WorkKind::Load);
+    PlotWheelZoom(1, 1, 0, 300, 300);
+    PlotWheelPan(1, 1);
+    ZoomBackIn(1);
+    EXPECT_EQ(CurrentZoomState(1), zoomed);
+    EXPECT_EQ(HoverText(1, 300, 300), "");
+    EXPECT_EQ(ComputeMeasure().note, kMeasureBusyText);
+  }
+  ZoomBackIn(1);
+  EXPECT_NE(CurrentZoomState(1), zoomed);
 }
