@@ -51,6 +51,8 @@ class PlotWindowForm : public QWidget {
   // Mirrors the slot's control state (range boxes, enabled plot area).
   void SyncControls();
   bool released = false;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
  protected:
   void resizeEvent(QResizeEvent*) override;
