@@ -15,6 +15,7 @@
 #include "core/numbers.h"
 #include "core/report.h"
 #include "core/status.h"
+#include "core/work_guard.h"
 #include "files/atomic_file.h"
 #include "files/data_writer.h"
 #include "platform/platform.h"
@@ -289,6 +290,7 @@ void Save() {
   // An Escape pressed before asks to stop a read, and no read runs: it must
   // not stop this write nor the next load.
   if (AppState.busyCode == kBusyAbort) AppState.busyCode = kBusyIdle;
+  WorkScope work(WorkKind::Saving);
   Step(kFileOperationWhat, [&] { WriteDataFile(path, FileDialog.fileType, SelectedSlots()); });
   HideFileDialog();
 }
@@ -302,7 +304,9 @@ void ResetFileDialog() {
   g_hooks = FileDialogHooks{};
 }
 
-void PrepareFileDialog(const std::string& tag) {
+bool PrepareFileDialog(const std::string& tag) {
+  // Neither a second load nor a save may start inside running work.
+  if (!WorkMayStart()) return false;
   if (tag == "Save") {
     SetStatusText("Saving to file ...");
   } else {
@@ -312,6 +316,7 @@ void PrepareFileDialog(const std::string& tag) {
   }
   FileDialog.tag = tag;
   SetStatusText("");
+  return true;
 }
 
 void FileDialogFormLoaded() {
@@ -405,7 +410,9 @@ void SetUpFileOperation() {
   Step(kSetUpWhat, [&] {
     for (int k = 0; k < 3; ++k) d.filterCaptions[static_cast<size_t>(k)] = LoadRequest.filters[static_cast<size_t>(k + 1 + FilterBase())];
   });
-  AppState.busyCode = kBusyIdle;
+  // Only a code left over from work that has ended goes back to 0: a load
+  // whose event pass let this set-up run keeps its own.
+  ClearStaleBusyCode();
   Step(kSetUpWhat, [&] {
     d.pathText = LoadRequest.path;
     d.fileSelected = -1;
@@ -531,6 +538,7 @@ void FileDialogClose() {
 
 void CarryOutFileOperation() {
   FileDialogState& d = FileDialog;
+  if ((d.option == FileOp::Load || d.option == FileOp::Save) && !WorkMayStart()) return;
   PUi().SetBusyPointer(true);
   if (d.option != FileOp::Save) LoadRequest.fileType = d.fileType;
   switch (d.option) {
