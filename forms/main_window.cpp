@@ -383,9 +383,6 @@ void MainWindow::resizeEvent(QResizeEvent* e) {
 
 void MainWindow::ApplyMinimumSize() {
   if (isMinimized() || quitting_) return;
-  // The inner area as the new size makes it: a layout still pending would
-  // show the old one (or none) and make a large window look too small.
-  if (layout()) layout()->activate();
   QWidget* inner = centralWidget();
   double fontPt = status_->label()->font().pointSizeF();
   MainWindowSize r = CheckMainWindowSize(PixelsToTwips(inner->width()), PixelsToTwips(inner->height()),
