@@ -60,13 +60,20 @@ class UnattendedUi : public Ui {
 
 class UnattendedScope {
  public:
-  explicit UnattendedScope(Ui* ui) : saved_(Platform().ui) { Platform().ui = ui; }
-  ~UnattendedScope() { Platform().ui = saved_; }
+  explicit UnattendedScope(Ui* ui) : saved_(Platform().ui), was_(Unattended()) {
+    Platform().ui = ui;
+    SetUnattended(true);
+  }
+  ~UnattendedScope() {
+    Platform().ui = saved_;
+    SetUnattended(was_);
+  }
   UnattendedScope(const UnattendedScope&) = delete;
   UnattendedScope& operator=(const UnattendedScope&) = delete;
 
  private:
   Ui* saved_;
+  bool was_;
 };
 
 // The header language is the native reader's, whatever type was last
