@@ -175,7 +175,7 @@ void ShowChangedWindows(const std::array<Before, kMaxSlots + 1>& before) {
     if (w.dataSetName != b.name) {
       std::string caption = PMdi().PlotCaption(s);
       bool linked = caption.size() >= 6 && caption.compare(caption.size() - 6, 6, " (DDE)") == 0;
-      PMdi().SetPlotCaption(s, std::to_string(s) + ": " + w.dataSetName + (linked ? " (DDE)" : ""));
+      PMdi().SetPlotCaption(s, SlotTag(s) + ": " + w.dataSetName + (linked ? " (DDE)" : ""));
     }
     DrawPlot();
   }

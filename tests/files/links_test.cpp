@@ -380,6 +380,7 @@ TEST_F(LinkLimitsTest, CommandsChangeTheWindowsTheyAddressAndSayWhatTheyCouldNot
       {"plot_type=hist", true, ""},
       {"set_x=0.5, 1.5; 1, 2", true, ""},
       {"signal=Renamed", true, ""},
+      {"dataset=; Second", true, ""},
       {"set_y=1, 2; 3, 4; 5, 6", false, "Window 3 is not open: entry 3 of 'set_y=1, 2; 3, 4; 5, 6' was not applied"},
       {"bogus=1", false, "Unrecognized data header keyword. File type: Vantorel\n'bogus=1'\nContinue anyway ?"},
       {"map=1", false, "A map entry applies to data being loaded"},
@@ -399,6 +400,7 @@ TEST_F(LinkLimitsTest, CommandsChangeTheWindowsTheyAddressAndSayWhatTheyCouldNot
   EXPECT_EQ(WindowTable[1].signalNames[1], "Renamed");
   EXPECT_EQ(WindowTable[2].signalNames[1], "b");
   EXPECT_EQ(WindowTable[1].plotType, 2);
+  EXPECT_EQ(platform->plotWindows[2].caption, " 2: Second");
   EXPECT_FLOAT_EQ(WindowTable[1].yMin, 1.0f);  // entries before the missing window count
   EXPECT_FLOAT_EQ(WindowTable[2].yMin, 3.0f);
   EXPECT_EQ(WindowTable[1].numSignals, 1);  // the map changed nothing
