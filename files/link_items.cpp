@@ -36,9 +36,14 @@ LinkAnswer ServeWindowItem(const std::string& item) {
   int slot = WindowItemSlot(item);
   if (slot == 0 || !SlotInUse(slot)) {
     if (Trim(item).empty()) return {false, "No window is open."};
-    return {false, "No open window is named '" + item + "' (items are w1 .. w12)."};
+    std::string text = "No open window is named '";
+    text += item;
+    text += "' (items are w1 .. w12).";
+    return {false, text};
   }
-  return {true, "w" + std::to_string(slot)};
+  std::string name = "w";
+  name += std::to_string(slot);
+  return {true, name};
 }
 
 bool WindowItemVersion(const std::string& item, uint64_t& version) {
