@@ -11,6 +11,7 @@
 #include "files/data_reader.h"
 #include "files/name_tables.h"
 #include "files/settings.h"
+#include "files/follow_file.h"
 #include "files/value_split.h"
 #include "platform/platform.h"
 #include "plot/draw_plot.h"
@@ -208,6 +209,15 @@ bool ApplyPrint(Entry& e) {
 
 // set_x and set_y: a given low or high end is stored; the third value
 // chooses the log axis.
+// follow=on or off: the window follows its file (Display, Follow File).
+bool ApplyFollow(Entry& e) {
+  for (int k = 1; k <= e.entries; ++k) {
+    std::string v = ToLower(Trim(e.Cell(1, k)));
+    if (v == "on" || v == "off") FollowHeaderRequest[static_cast<size_t>(EntrySlot(k))] = v == "on" ? 1 : 0;
+  }
+  return true;
+}
+
 bool ApplySetX(Entry& e) {
   for (int k = 1; k <= e.entries; ++k) {
     PlotWindow& w = WindowTable[EntrySlot(k)];
@@ -502,6 +512,7 @@ const Keyword kKeywords[] = {
     {{"display", nullptr}, nullptr, Form::Simple, Quiet::Native, "Reading DISPLAY line", ApplyDisplay},
     {{"sample", nullptr}, "sample_rate", Form::Multi, Quiet::Native, "Reading SAMPLE line", ApplySample},
     {{"signal", "chan_name"}, nullptr, Form::Multi, Quiet::All, "Reading SIGNAL line", ApplySignal},
+    {{"follow", nullptr}, nullptr, Form::Multi, Quiet::Native, "Reading FOLLOW line", ApplyFollow},
     {{"unit", nullptr}, nullptr, Form::Multi, Quiet::Native, "Reading UNIT line", ApplyUnit},
     {{"symb_point", nullptr}, nullptr, Form::Multi, Quiet::Native, "Reading SYMB_POINT line", ApplySymbPoint},
     {{"symb_line", nullptr}, nullptr, Form::Multi, Quiet::Native, "Reading SYMB_LINE line", ApplySymbLine},
@@ -552,12 +563,13 @@ void ApplyComment(const std::string& line) {
   Commands.commentSlot = AppState.firstLoadWindow;
 }
 
-// The question for a line that no keyword accepted quietly. Tab, "/", ","
-// and double-quote lines and empty lines pass silently.
+// The question for a line that no keyword accepted quietly. Tab, "/", "#"
+// (a comment as other tools write them), "," and double-quote lines and
+// empty lines pass silently.
 void AskAboutLine(const std::string& line, const std::string& lower) {
   if (line.empty()) return;
   char c = line[0];
-  if (c == '\t' || c == '/' || c == ',' || c == '"') return;
+  if (c == '\t' || c == '/' || c == '#' || c == ',' || c == '"') return;
   MsgAnswer a = PUi().MessageBox("Unrecognized data header keyword. File type: " + LoadRequest.fileType +
                                      "\n'" + lower + "'\nContinue anyway ?",
                                  MsgIcon::Information, MsgButtons::OkCancel, "");

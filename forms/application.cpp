@@ -6,6 +6,9 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QStringList>
+#include <algorithm>
+#include <string>
+#include <vector>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -102,10 +105,10 @@ int RunVantorel(int argc, char** argv) {
     std::fprintf(stderr, "vantorel: no display available\n");
     return 1;
   }
-  // The command line is read whole, as one text.
-  QStringList args = QApplication::arguments();
-  args.removeFirst();
-  std::string commandLine = args.join(QLatin1Char(' ')).toStdString();
+  // The arguments as the bytes they are: a file name that is not valid
+  // UTF-8 must reach open() unchanged. (QApplication has removed its own
+  // options, such as -platform, from argv.)
+  std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
 
   ResetGlobals();
   auto* splash = new StartForm;
@@ -122,8 +125,8 @@ int RunVantorel(int argc, char** argv) {
   main->show();
   StartE2eProbe(main);
   QApplication::processEvents();
-  main->KeepFirstStartPlace();
-  StartUpCommandLine(commandLine);
+  main->FinishStartPlacement();
+  StartUpCommandLine(words);
   QtLinkTransport links;
   StartLinks(main, links);
   int rc = app.exec();

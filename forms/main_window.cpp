@@ -3,16 +3,24 @@
 #include <QApplication>
 #include <algorithm>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <QMdiSubWindow>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/commands.h"
 #include "core/globals.h"
+#include "core/load_files.h"
 #include "core/main_commands.h"
 #include "core/startup.h"
+#include "core/window_layout.h"
 #include "core/window_placement.h"
 #include "files/settings.h"
 #include "plot/draw_context.h"
@@ -56,6 +64,8 @@ MainWindow::MainWindow() {
     if (auto* form = qobject_cast<PlotWindowForm*>(sub->widget())) form->Activated();
   });
   resize(TwipsToPixels(9600), TwipsToPixels(7200));
+  // Files dropped anywhere on the window (plots included) are loaded.
+  setAcceptDrops(true);
 }
 
 MainWindow::~MainWindow() = default;
@@ -154,23 +164,44 @@ void MainWindow::TileHorizontal() {
   QTimer::singleShot(0, this, &MainWindow::TileNow);
 }
 
-void MainWindow::TileNow() {
-  // Windows one above the other, each the full width of the area.
+namespace {
+QList<QMdiSubWindow*> ShownWindows(QMdiArea* mdi, QMdiArea::WindowOrder order) {
   QList<QMdiSubWindow*> shown;
-  for (auto* sub : mdi_->subWindowList(QMdiArea::CreationOrder))
+  for (auto* sub : mdi->subWindowList(order))
     if (sub->isVisible() && !sub->isMinimized()) shown << sub;
-  if (shown.isEmpty()) return;
-  QRect area = mdi_->viewport()->rect();
-  int h = area.height() / static_cast<int>(shown.size());
-  int y = 0;
-  for (auto* sub : shown) {
-    if (sub->isMaximized()) sub->showNormal();
-    sub->setGeometry(0, y, area.width(), h);
-    y += h;
-  }
+  return shown;
 }
 
-void MainWindow::Cascade() { mdi_->cascadeSubWindows(); }
+void Place(const QList<QMdiSubWindow*>& windows, const std::vector<WindowRect>& at) {
+  for (int i = 0; i < windows.size() && i < static_cast<int>(at.size()); ++i) {
+    QMdiSubWindow* sub = windows[i];
+    if (sub->isMaximized()) sub->showNormal();
+    const WindowRect& r = at[static_cast<size_t>(i)];
+    sub->setGeometry(r.left, r.top, r.width, r.height);
+  }
+}
+}  // namespace
+
+void MainWindow::TileNow() {
+  // Windows one above the other, each the full width of the area.
+  QList<QMdiSubWindow*> shown = ShownWindows(mdi_, QMdiArea::CreationOrder);
+  if (shown.isEmpty()) return;
+  QRect area = mdi_->viewport()->rect();
+  QSize least = shown.first()->minimumSizeHint();
+  Place(shown, TileLayout(static_cast<int>(shown.size()), area.width(), area.height(), least.width(), least.height()));
+}
+
+void MainWindow::Cascade() {
+  // Bottom of the stack first: the window on top stays on top, last in the cascade.
+  QList<QMdiSubWindow*> shown = ShownWindows(mdi_, QMdiArea::StackingOrder);
+  if (shown.isEmpty()) return;
+  QRect area = mdi_->viewport()->rect();
+  QSize least = shown.first()->minimumSizeHint();
+  int step = shown.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, shown.first()) + 4;
+  Place(shown, CascadeLayout(static_cast<int>(shown.size()), area.width(), area.height(), step, least.width(),
+                             least.height()));
+  for (auto* sub : shown) sub->raise();
+}
 
 void MainWindow::ArrangeIcons() {
   int x = 0;
@@ -253,16 +284,27 @@ void MainWindow::ApplySavedPlacement(bool startUp) {
   }
   if (place) {
     showNormal();
-    int frameW = frameGeometry().width() - width();
-    int frameH = frameGeometry().height() - height();
-    move(frame.left, frame.top);
-    resize(std::max(1, frame.width - frameW), std::max(1, frame.height - frameH));
+    placedFrame_ = QRect(frame.left, frame.top, frame.width, frame.height);
+    FitFrame();
   }
   // The mode buttons follow View Redraw so that the two always agree.
   SetRedrawMode(Commands.viewRedraw);
 }
 
-void MainWindow::KeepFirstStartPlace() {
+void MainWindow::FitFrame() {
+  // The stored sizes are the outer frame's; the window manager's frame is
+  // known only once the window is shown (before that it counts 0).
+  int frameW = frameGeometry().width() - width();
+  int frameH = frameGeometry().height() - height();
+  move(placedFrame_.topLeft());
+  resize(std::max(1, placedFrame_.width() - frameW), std::max(1, placedFrame_.height() - frameH));
+}
+
+void MainWindow::FinishStartPlacement() {
+  if (!placedFrame_.isNull()) {
+    FitFrame();
+    placedFrame_ = QRect();
+  }
   if (!firstStartPlaced_) return;
   firstStartPlaced_ = false;
   WriteMainWindowPosition();
@@ -348,6 +390,39 @@ void MainWindow::ApplyMinimumSize() {
     status_->setFixedHeight(TwipsToPixels(r.statusPanelHeight));
   }
   TileHorizontal();
+}
+
+namespace {
+
+// The local files a drag carries, as the bytes of their names.
+std::vector<std::string> DroppedFiles(const QMimeData* mime) {
+  std::vector<std::string> files;
+  if (!mime || !mime->hasUrls()) return files;
+  for (const QUrl& url : mime->urls())
+    if (url.isLocalFile()) files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  return files;
+}
+
+}  // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* e) {
+  if (AppState.busyCode == kBusyIdle && !DroppedFiles(e->mimeData()).empty()) e->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* e) {
+  if (AppState.busyCode == kBusyIdle) e->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* e) {
+  std::vector<std::string> files = DroppedFiles(e->mimeData());
+  if (files.empty() || AppState.busyCode != kBusyIdle) return;
+  e->acceptProposedAction();
+  // The load runs after the drop has ended, so the program the files came
+  // from is not held while they load.
+  QTimer::singleShot(0, this, [files] {
+    if (AppState.busyCode != kBusyIdle) return;
+    LoadFilesInTurn(files, FirstFreeSlot(), FileTypeRule::FromExtension);
+  });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -40,7 +40,7 @@ QTableWidget* MakeGrid(QWidget* parent, const char* name, const std::vector<int>
   g->setColumnCount(static_cast<int>(twips.size()));
   for (int i = 0; i < static_cast<int>(twips.size()); ++i) g->setColumnWidth(i, TwipsToPixels(twips[static_cast<size_t>(i)]));
   if (titles.isEmpty()) g->horizontalHeader()->hide();
-  else g->setHorizontalHeaderLabels(titles);
+  else { g->setHorizontalHeaderLabels(titles); for (int i = 0; i < g->columnCount(); ++i) g->setColumnWidth(i, std::max(g->columnWidth(i), g->horizontalHeader()->sectionSizeHint(i))); }  // a title is never cut
   g->verticalHeader()->hide();
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   g->setSelectionMode(QAbstractItemView::SingleSelection);

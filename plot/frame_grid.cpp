@@ -9,6 +9,7 @@
 #include "dsp/numeric.h"
 #include "plot/draw_context.h"
 #include "plot/draw_parts.h"
+#include "plot/fonts.h"
 #include "plot/recording.h"
 #include "plot/scaling.h"
 
@@ -93,7 +94,6 @@ void PolarSpokes(double pmax) {
   const PlotWindow& w = WindowTable[CurrentWindow];
   double cw = Draw.charWidth, ch = Draw.charHeight;
   int16_t cx = Lg(Draw.xOffset), cy = Lg(Draw.yOffset);
-  double dx = 0, dy = 0;
   int spoke = 0;
   // The angle steps in single precision, as the spoke count depends on it.
   for (float t = 0; t <= 6.2831854820251465f; t = t + 0.1745329201221466f, ++spoke) {
@@ -120,23 +120,16 @@ void PolarSpokes(double pmax) {
     rec.LineTo(MapX(u), MapY(v));
     if (!AppOptions.polarAxis || spoke < 3 || spoke % 3 != 0) continue;
     long degrees = static_cast<long>(std::floor(t * kDegreesPerRadian - 0.01)) + 1;
-    // Offsets that keep each label off its spoke; 150, 180, 330 and 360
-    // keep those of the label before them.
-    switch (degrees) {
-      case 30: dx = 0, dy = Nearest(ch / 2); break;
-      case 60: dx = Nearest(-cw / 2), dy = Nearest(ch / 1.5); break;
-      case 90: dx = -cw, dy = ch; break;
-      case 120: dx = -3 * cw, dy = Nearest(ch / 1.3); break;
-      case 210: dx = -4 * cw, dy = Nearest(ch / 2); break;
-      case 240: dx = -3 * cw, dy = 0; break;
-      case 270: dx = -2 * cw, dy = 0; break;
-      case 300: dx = Nearest(-cw / 2), dy = 0; break;
-      default: break;
-    }
     bool uncut = std::fabs(pmax * c) <= std::fabs(u) && std::fabs(pmax * sn) <= std::fabs(v);
-    if (uncut)
-      rec.TextOut(Lg(u * Draw.xFactor + Draw.xOffset + dx), Lg(v * Draw.yFactor + Draw.yOffset - dy),
-                  IntText(degrees));
+    if (!uncut) continue;
+    // The label sits just inside the spoke's end, its box pulled in towards
+    // the pole by as much as the box reaches out along the spoke: inside
+    // the data area it never meets the axis labels, the title or the legend.
+    const std::string text = IntText(degrees);
+    const double tw = TextWidthOf(text);
+    const double ex = u * Draw.xFactor + Draw.xOffset, ey = v * Draw.yFactor + Draw.yOffset;
+    const double reach = std::fabs(c) * (tw / 2 + cw / 2) + std::fabs(sn) * (ch / 2 + ch / 4);
+    rec.TextOut(Lg(ex - c * reach - tw / 2), Lg(ey + sn * reach - ch / 2), text);
   }
 }
 

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "core/load_pipeline.h"
+#include "core/main_commands.h"
 #include "core/status.h"
 #include "core/window_data.h"
 #include "plot/draw_plot.h"
@@ -118,6 +120,21 @@ void NoteRangeEdit(int slot) {
   if (!Valid(slot)) return;
   History& h = g_history[static_cast<size_t>(slot)];
   if (!h.pendingEdit) h.pendingEdit = CurrentZoomState(slot);
+}
+
+namespace {
+bool SwitchForKeys(int slot) {
+  if (!Valid(slot) || !SlotInUse(slot) || AppState.busyCode != kBusyIdle || DrawingInProgress()) return false;
+  if (CurrentWindow != slot) PlotWindowActivated(SlotTag(slot));
+  return CurrentWindow == slot;
+}
+}  // namespace
+
+void ZoomBackIn(int slot) {
+  if (SwitchForKeys(slot)) ZoomBack();
+}
+void ZoomForwardIn(int slot) {
+  if (SwitchForKeys(slot)) ZoomForward();
 }
 
 void ZoomBack() { Walk(&History::back, &History::forward, kNoPreviousZoomText); }

@@ -2,6 +2,8 @@
 // controls by name, header and symbol edits through them, Window, Add.
 #include <gtest/gtest.h>
 
+#include <QStyle>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -111,6 +113,14 @@ TEST_F(SignalPanelForms, HeaderCommandShowsTheWindowInNamedControls) {
   EXPECT_EQ(Find<QComboBox>(f, "cboLogScale")->count(), 4);
   EXPECT_EQ(Find<QTableWidget>(f, "grdGlobal")->item(0, 2)->text(), " 2");
   EXPECT_EQ(platform->status, " ");  // cleared once the panel shows
+  // No column title is cut ("Signa", "#Samps").
+  for (const char* name : {"grdSig", "grdSymbDef", "grdGlobal"}) {
+    auto* g = Find<QTableWidget>(f, name);
+    for (int c = 0; c < g->columnCount(); ++c)
+      EXPECT_GE(g->columnWidth(c), g->fontMetrics().horizontalAdvance(g->horizontalHeaderItem(c)->text()) +
+                                       2 * g->style()->pixelMetric(QStyle::PM_HeaderMargin))
+          << name << " " << g->horizontalHeaderItem(c)->text().toStdString();
+  }
 
   // Ctrl+X in a list is swallowed with a beep.
   QKeyEvent ctrlX(QEvent::KeyPress, Qt::Key_X, Qt::ControlModifier, QString(QChar(24)));
