@@ -1,10 +1,12 @@
 #include "core/load_pipeline.h"
 
 #include "core/globals.h"
+#include "core/load_rollback.h"
 #include "core/numbers.h"
 #include "core/startup.h"
 #include "core/status.h"
 #include "core/window_data.h"
+#include "core/work_guard.h"
 #include "dsp/calculus.h"
 #include "dsp/window_spectrum.h"
 #include "files/data_reader.h"
@@ -72,6 +74,11 @@ void CreatePlotWindow() {
 }
 
 void RunLoadPipeline(const std::string& /*reason*/) {
+  // A load asked for from the events that running work lets through (a
+  // load's own progress among them) is refused: it would read into the
+  // WorkArray that the running work uses.
+  if (!WorkMayStart()) return;
+  WorkScope work(WorkKind::Load);
   g_tooManyReported = false;
   EnableWindowCommands(false);
   AppState.busyCode = kBusyLoading;
@@ -79,6 +86,8 @@ void RunLoadPipeline(const std::string& /*reason*/) {
   AppState.loadWindowCount = 0;
   BeginLoadNotices(LoadRequest.path);
   FollowHeaderRequest.fill(-1);
+  LoadSnapshot before(AppState.firstLoadWindow);
+  WorkArraySlot = 0;  // the reader fills the WorkArray with the file's rows
   if (LoadSlotAvailable(AppState.firstLoadWindow)) {
     InitWindowRecord(0, AppState.firstLoadWindow);
     if (LoadRequest.fileType == "Spice" || LoadRequest.fileType == "Spice Raw")
@@ -92,6 +101,15 @@ void RunLoadPipeline(const std::string& /*reason*/) {
   if (first < 1) first = 1;
   if (first + count - 1 > kMaxSlots) count = first > kMaxSlots ? 0 : kMaxSlots - first + 1;
   AppState.loadWindowCount = static_cast<uint8_t>(count);
+  // The windows that were there keep what they had, and no slot stays taken
+  // without a complete data set, whichever reader ran and however it ended.
+  before.Settle(first, count);
+  if (count == 0 && LinkState < 3) {
+    // No new window: the window that was current stays the working
+    // context, with its own samples rather than the rows of the failed read.
+    CurrentWindow = static_cast<uint8_t>(SlotInUse(before.currentBefore()) ? before.currentBefore() : 0);
+    if (CurrentWindow != 0) RestoreContext();
+  }
 
   if (LinkState < 3) {
     LoadRequest.scanState = 99;

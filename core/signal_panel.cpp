@@ -10,6 +10,7 @@
 #include "core/report.h"
 #include "core/status.h"
 #include "core/window_data.h"
+#include "core/work_guard.h"
 #include "files/name_tables.h"
 #include "platform/platform.h"
 #include "plot/draw_plot.h"
@@ -23,6 +24,8 @@ const char* const kAllSlotsInUseText =
     "All 12 windows are in use. Delete a window before adding a new one.";
 const char* const kAddCaption = "Add ...";
 const char* const kDeleteCaption = "Delete";
+const char* const kEmptyCaptionText =
+    "A window needs a caption: an empty one is not taken. The caption stays \"";
 
 namespace {
 
@@ -131,6 +134,12 @@ void ShowWindow(SignalPanelControls& c) {
     if (e.empty()) e = AppState.newWindowState == 2 ? "?" : "Data ";
   }
   EqnShowWindow(c);
+  // Nothing is being edited yet: the Data check and the copy buttons wait
+  // for the equation editor.
+  c.eqn.chkData = false;
+  c.eqn.chkDataEnabled = false;
+  c.eqn.cmdCopyToEqnEnabled = false;
+  c.eqn.cmdCopyToHistEnabled = false;
   c.chkGrid = AppOptions.showGrid != kFalse;
   c.optLarge = AppOptions.symbolSize == 4;
   c.optMedium = AppOptions.symbolSize == 3;
@@ -226,7 +235,20 @@ void PanelWindowChosen(SignalPanelControls& c, int entry) {
 
 void PanelCaptionChanged(SignalPanelControls& c, const std::string& text) {
   c.txtCaption = text;
-  if (PlotWindow* w = Current(); w && c.headerEnabled) w->dataSetName = text;
+  PlotWindow* w = Current();
+  if (!w || !c.headerEnabled) return;
+  // A slot is in use exactly while its window is shown, and an empty data
+  // set name frees the slot: the window keeps its name until a new one is typed.
+  if (text.empty()) {
+    SetStatusText(std::string(kEmptyCaptionText) + w->dataSetName + "\"");
+    return;
+  }
+  w->dataSetName = text;
+}
+
+void PanelCaptionLeft(SignalPanelControls& c) {
+  PlotWindow* w = Current();
+  if (w && c.headerEnabled && c.txtCaption.empty()) c.txtCaption = w->dataSetName;
 }
 
 void PanelSignalCellSelected(SignalPanelControls& c, int row, int col) {
@@ -353,6 +375,7 @@ void PanelDateChanged(SignalPanelControls& c, const std::string& text) { c.txtDa
 void PanelTimeChanged(SignalPanelControls& c, const std::string& text) { c.txtTime = AppState.time = text; }
 
 void PanelAddDeleteWindow(SignalPanelControls& c) {
+  if (!WorkMayStart()) return;
   if (c.cmdAddWindowCaption == kAddCaption) PanelAddWindow(c);
   else if (c.cmdAddWindowCaption == kDeleteCaption) PanelDeleteWindow(c);
 }
@@ -437,6 +460,7 @@ void PanelDeleteWindow(SignalPanelControls& c) {
 
 void PanelRedraw(SignalPanelControls& c) {
   (void)c;
+  if (!WorkMayStart()) return;
   AppState.newWindowState = 0;
   EnableWindowCommands(true);
   SwitchContext();
@@ -465,7 +489,9 @@ bool WindowLacksData(int slot) {
 }
 
 void PanelClose(SignalPanelControls& c) {
-  if (WindowLacksData(CurrentWindow)) {
+  // While work runs the WorkArray holds that work's samples: the window is
+  // judged by its own storage only, and the work keeps its busyCode.
+  if (WindowLacksData(CurrentWindow) && !WorkRunning()) {
     std::string entry = c.cboWindow >= 0 && c.cboWindow < static_cast<int>(c.cboWindowItems.size())
                             ? c.cboWindowItems[static_cast<size_t>(c.cboWindow)]
                             : std::string();
@@ -476,7 +502,7 @@ void PanelClose(SignalPanelControls& c) {
   }
   // Closing ends the definition of a new window whatever it held.
   AppState.newWindowState = 0;
-  AppState.busyCode = kBusyIdle;
+  ClearStaleBusyCode();
   EnableAddControls(c);
   c.visible = false;
 }
@@ -484,4 +510,6 @@ void PanelClose(SignalPanelControls& c) {
 void PanelDeactivate(SignalPanelControls& c) {
   c.txtSigVisible = false;
   c.grdSigRow = 0;
+  c.eqn.txtEqnVisible = false;
+  c.eqn.grdEqnRow = 0;
 }

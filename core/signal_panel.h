@@ -110,7 +110,11 @@ void PanelOpen(SignalPanelControls& c, int tab);
 void PanelOpenForNewWindow(SignalPanelControls& c);
 
 // Header tab.
+// An empty text is refused (the status says so): the window keeps its
+// data set name, and the box shows it again when the focus leaves it.
 void PanelCaptionChanged(SignalPanelControls& c, const std::string& text);
+void PanelCaptionLeft(SignalPanelControls& c);
+extern const char* const kEmptyCaptionText;  // "A window needs a caption: ... stays \"" 
 void PanelSignalCellSelected(SignalPanelControls& c, int row, int col);
 void PanelSignalEdited(SignalPanelControls& c, const std::string& text);
 void PanelPlotTypeChosen(SignalPanelControls& c, const std::string& word);

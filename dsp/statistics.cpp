@@ -131,6 +131,25 @@ SampleSpan StatisticsSampleRange(const PlotWindow& w, const SampleMatrix& m) {
   const double x1 = m.at(1, 0), xn = m.at(n, 0);
   const double width = xn - x1;
   if (width == 0 || !std::isfinite(width)) return span;
+  if (w.xLog) {
+    // A drawn log-X window keeps its range as decades, and its samples are
+    // spaced evenly on the log axis, not in X: the samples it shows are
+    // those whose X lies between the data values of the range's ends.
+    const double lo = w.xMin == kUnsetRange ? -HUGE_VAL : std::pow(10.0, static_cast<double>(w.xMin));
+    const double hi = w.xMax == kUnsetRange ? HUGE_VAL : std::pow(10.0, static_cast<double>(w.xMax));
+    const double slack = 1e-6;  // the ends went through single-precision logarithms
+    int first = 0, last = 0;
+    for (int i = 1; i <= n; ++i) {
+      const double x = m.at(i, 0);
+      if (x >= lo * (1 - slack) && x <= hi * (1 + slack)) {
+        if (first == 0) first = i;
+        last = i;
+      }
+    }
+    span.first = first == 0 ? 1 : first;
+    span.last = first == 0 ? 0 : last;
+    return span;
+  }
   if (w.xMin != kUnsetRange)
     span.first = std::max(1, RangeEnd(0.1 + n * (static_cast<double>(w.xMin) - x1) / width, n, 1));
   if (w.xMax != kUnsetRange)

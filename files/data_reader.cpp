@@ -194,8 +194,14 @@ int ReadAsciiRows(ReadState& st, long expected) {
   // signals are dropped quietly (the limit was reported once).
   const int wanted = st.fileColumns + (generated ? 0 : 1);
   const int keep = LoadRequest.numSignals;
+  // Column pointers for the row loop. The events of a progress update may
+  // have moved the WorkArray's storage, so they are taken afresh after each.
   std::vector<float*> column(static_cast<size_t>(keep) + 1);
-  for (int i = 0; i <= keep; ++i) column[static_cast<size_t>(i)] = WorkArray.column(i);
+  auto takeColumns = [&] {
+    if (WorkArray.signals < keep) StopLoad("The sample storage changed during the load");
+    for (int i = 0; i <= keep; ++i) column[static_cast<size_t>(i)] = WorkArray.column(i);
+  };
+  takeColumns();
   const float interval = LoadRequest.interval;
   float x = LoadRequest.xStart;
   ProgressThrottle throttle;
@@ -204,7 +210,11 @@ int ReadAsciiRows(ReadState& st, long expected) {
   std::string_view row = LoadRequest.firstDataLine;
   int r = 1;
   while (!st.file.Ended() && r <= LoadRequest.numSamples && r <= WorkArray.samples) {
-    if (throttle.Due()) UpdateProgress(st, r, expected);
+    if (throttle.Due()) {
+      UpdateProgress(st, r, expected);
+      takeColumns();
+      if (r > WorkArray.samples) break;
+    }
     if (generated) column[0][r] = x;
     if (r > 1) row = st.file.NextLine();
     const long line = st.file.LineNumber();

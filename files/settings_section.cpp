@@ -1,12 +1,17 @@
 #include "files/settings_section.h"
 
 #include <array>
+#include <cctype>
 #include <utility>
 
+#include "core/records.h"
 #include "files/ini_file.h"
 #include "platform/platform.h"
 
 const char* const kSectionLine = "[Vantorel]";
+const char* const kDefaultEditCommand = "xdg-open";
+const char* const kDefaultBuildCommand = "python3";
+const char* const kNativeFileType = "Vantorel";
 
 namespace {
 
@@ -30,6 +35,13 @@ constexpr std::array<std::pair<SettingsKey, std::string_view>, 13> kKeys{{
 
 int busyDepth = 0;
 
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
 }  // namespace
 
 SettingsKey KeyOfLine(std::string_view text) {
@@ -48,8 +60,8 @@ std::vector<std::string> DefaultSettingsLines() {
   return {
       "VERSION_ID=2.1",
       "FILE_ID=" + OneLine(PSystem().ProgramFolder()) + ",",
-      "FILTERS=*.txt,*.csv,*.mds,*.bas,*.c,*.txt",
-      "EDIT_BUILD=NOTEPAD.EXE,,QBasic.exe,,Vantorel",
+      "FILTERS=*.txt,*.csv,*.mds,*.py,*.txt,*.csv",
+      std::string("EDIT_BUILD=") + kDefaultEditCommand + ",," + kDefaultBuildCommand + ",," + kNativeFileType,
       "DISP_OPTN=10,10,12,4,1,-1,3,-1,-1",
       "INTER_ACT=1,13,1,-1,-1",
       "COLOR_FONT=12632256,16777215,Arial,10",
@@ -62,6 +74,11 @@ std::vector<std::string> DefaultSettingsLines() {
       "Spec(w1.1,\"mag\");(i-31/2)/40;sinc(2*pi*6*x)*gham(0);corr(w1.1,w2.1);"
       "2*Gsqr(30)-1;Gtri(30,1);",
   };
+}
+
+void ReplaceWindowsCommands(AppOptionsRecord& o) {
+  if (EqualNoCase(o.editCommand, "NOTEPAD.EXE")) o.editCommand = kDefaultEditCommand;
+  if (EqualNoCase(o.buildCommand, "QBasic.exe")) o.buildCommand = kDefaultBuildCommand;
 }
 
 std::string WithoutSettingsSection(const std::string& content) {

@@ -36,6 +36,17 @@ std::string KeyName(SettingsKey key);
 // A section line begins with "[" (it ends the section before it).
 inline bool IsSectionStart(std::string_view text) { return !text.empty() && text[0] == '['; }
 
+// Defaults that fit a Linux desktop: Edit opens the file in the desktop's
+// own program for it, Build runs a Python script (which writes a data file
+// to load), and a file of no stated type is read as the native format.
+extern const char* const kDefaultEditCommand;   // "xdg-open"
+extern const char* const kDefaultBuildCommand;  // "python3"
+extern const char* const kNativeFileType;       // "Vantorel"
+// Commands stored by the Windows program (NOTEPAD.EXE, QBasic.exe) cannot
+// run here: they become the defaults above. Any other command is kept.
+struct AppOptionsRecord;
+void ReplaceWindowsCommands(AppOptionsRecord& options);
+
 // The lines of a default section after "[Vantorel]", as a new section lists
 // them (no empty lines).
 std::vector<std::string> DefaultSettingsLines();

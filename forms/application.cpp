@@ -1,17 +1,20 @@
 #include "forms/application.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QStringList>
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 #include "core/globals.h"
 #include "core/report.h"
 #include "core/startup.h"
 #include "files/links.h"
+#include "forms/e2e_probe.h"
 #include "forms/main_window.h"
 #include "forms/printer_port.h"
 #include "forms/start_form.h"
@@ -76,6 +79,13 @@ void InstallQtPlatform(MainWindow* main) {
   s.mdi = main;
   InstallPlatform(s);
   ProgramPrinter().setParent(main);
+  ProgramPrinter().askPdfPath = [main](const QString& proposal) -> std::optional<QString> {
+    QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : main;
+    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Vantorel - Print to PDF"), proposal,
+                                                QStringLiteral("PDF (*.pdf);;All files (*)"));
+    if (path.isEmpty()) return std::nullopt;
+    return path;
+  };
   InstallPrinterPort(&ProgramPrinter());
 }
 
@@ -100,11 +110,13 @@ int RunVantorel(int argc, char** argv) {
   auto* main = new MainWindow;
   InstallQtPlatform(main);
   StartUpLoadMainWindow();
-  main->ApplySavedPlacement();
+  main->ApplySavedPlacement(true);
   splash->close();
   delete splash;
   main->show();
+  StartE2eProbe(main);
   QApplication::processEvents();
+  main->KeepFirstStartPlace();
   StartUpCommandLine(commandLine);
   QtLinkTransport links;
   StartLinks(main, links);

@@ -296,7 +296,7 @@ std::vector<std::string> MountedDrives() {
 FileDialogForm* FileDialogWidget() { return g_form; }
 
 void ShowFileDialog(MainWindow* main, const std::string& tag) {
-  PrepareFileDialog(tag);
+  if (!PrepareFileDialog(tag)) return;
   if (!g_form) {
     g_form = new FileDialogForm(main);
     FileDialogFormLoaded();

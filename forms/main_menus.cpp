@@ -308,7 +308,9 @@ void MainWindow::BuildToolBar() {
 }
 
 void MainWindow::CommandsChanged() {
-  const bool win = Commands.windowCommands;
+  // While long work runs nothing that starts other work can be chosen.
+  const bool idle = !Commands.workRunning;
+  const bool win = Commands.windowCommands && idle;
   for (const char* name : {"mnuFilePrint", "mnuFileSaveAs", "mnuFileSaveMeta", "mnuDataInfo", "mnuDisplayRedraw",
                            "mnuDisplayViewTop", "mnuDisplaySetXY", "mnuDisplayAutoScale", "mnuWinDelete",
                            "mnuWinCascade", "mnuWinTitleHorz", "mnuWinArrangeIcons", "mnuDataEval"})
@@ -316,15 +318,21 @@ void MainWindow::CommandsChanged() {
   for (const char* name : {"tbcPrint", "tbcFileSaveAs", "tbcStats", "tbcEval", "tbcSymbols", "tbcRedraw",
                            "tbcRescale", "tbcTitleHorz"})
     if (QToolButton* b = buttons_.value(name)) b->setEnabled(win);
+  for (const char* name : {"mnuFileOpen", "mnuFileRestoreSettings", "mnuFileOptions", "mnuWinNew", "mnuDataHeader",
+                           "mnuDisplayDataPoints", "mnuPlotType1", "mnuPlotType2", "mnuConnType1", "mnuConnType2",
+                           "mnuConnType3", "mnuTypeYlog"})
+    if (QAction* a = action(name)) a->setEnabled(idle);
+  for (const char* name : {"tbcFileOpen", "tbcHeader"})
+    if (QToolButton* b = buttons_.value(name)) b->setEnabled(idle);
   for (int i = 1; i <= 3; ++i) {
     action(QStringLiteral("mnuPlotType%1").arg(i))->setChecked(Commands.plotType == i);
     action(QStringLiteral("mnuConnType%1").arg(i))->setChecked(Commands.connType == i);
   }
   action("mnuTypeXlog")->setChecked(Commands.xLog);
-  action("mnuTypeXlog")->setEnabled(Commands.xLogEnabled);
+  action("mnuTypeXlog")->setEnabled(Commands.xLogEnabled && idle);
   action("mnuTypeYlog")->setChecked(Commands.yLog);
   // The Polar item is enabled only while X - Log is unchecked.
-  action("mnuPlotType3")->setEnabled(!Commands.xLog);
+  action("mnuPlotType3")->setEnabled(!Commands.xLog && idle);
   for (int i = 1; i <= 4; ++i) action(QStringLiteral("mnuDisplayView%1").arg(i))->setChecked(Commands.viewArea == i);
   action("mnuDisplayRedrawOnZoom")->setChecked(Commands.viewRedraw);
   action("mnuDisplayToolBar")->setChecked(Commands.toolBar);
@@ -335,7 +343,7 @@ void MainWindow::CommandsChanged() {
   action("mnuDisplayAutoRedrawxx")->setChecked(Commands.autoRedraw);
   action("mnuActiveCaption")->setChecked(Commands.captionHold);
   action("mnuActiveMarker1")->setChecked(Commands.setMarker);
-  action("mnuDataPasteLink")->setEnabled(Commands.pasteLinkEnabled);
+  action("mnuDataPasteLink")->setEnabled(Commands.pasteLinkEnabled && idle);
   toolBar_->setVisible(Commands.toolBar);
   QToolButton* view = buttons_.value("tbcModeView");
   QToolButton* draw = buttons_.value("tbcModeDraw");

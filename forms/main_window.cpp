@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -12,6 +13,7 @@
 #include "core/globals.h"
 #include "core/main_commands.h"
 #include "core/startup.h"
+#include "core/window_placement.h"
 #include "files/settings.h"
 #include "plot/draw_context.h"
 #include "forms/help_viewer.h"
@@ -204,21 +206,74 @@ void MainWindow::PlaceMainWindow(MainPlacement how, int left, int top, int width
   }
 }
 
-void MainWindow::ApplySavedPlacement() {
-  const MainWindowPlacement& p = SavedPlacement;
+namespace {
+
+ScreenRect ToScreenRect(const QRect& r) { return {r.left(), r.top(), r.width(), r.height()}; }
+
+// The available areas of the screens there are now, and which is primary.
+std::vector<ScreenRect> AvailableScreens(size_t& primary) {
+  std::vector<ScreenRect> list;
+  primary = 0;
+  const auto screens = QGuiApplication::screens();
+  for (QScreen* s : screens) {
+    if (s == QGuiApplication::primaryScreen()) primary = list.size();
+    list.push_back(ToScreenRect(s->availableGeometry()));
+  }
+  return list;
+}
+
+}  // namespace
+
+void MainWindow::ApplySavedPlacement(bool startUp) {
+  MainWindowPlacement& p = SavedPlacement;
   QFont font(QString::fromStdString(p.fontName));
   font.setPointSizeF(p.fontSize > 0 ? p.fontSize : 8.0);
   status_->label()->setFont(font);
   StatusFont = FontSpec{p.fontName, p.fontSize > 0 ? p.fontSize : 8.0, false};
+  size_t primary = 0;
+  std::vector<ScreenRect> screens = AvailableScreens(primary);
+  bool place = false;
+  ScreenRect frame;
   if (p.positionRead && p.width > 0 && p.height > 0) {
+    // Where the user left it, on a screen that is there now.
+    frame = ClampToScreens({TwipsToPixels(p.left), TwipsToPixels(p.top), TwipsToPixels(p.width),
+                            TwipsToPixels(p.height)},
+                           screens, primary);
+    place = true;
+  } else if (startUp && !screens.empty()) {
+    // A first start: a large window in the middle of the primary screen,
+    // kept in the settings as the place to open at next time.
+    frame = FirstStartPlacement(screens[primary]);
+    p.left = PixelsToTwips(frame.left);
+    p.top = PixelsToTwips(frame.top);
+    p.width = PixelsToTwips(frame.width);
+    p.height = PixelsToTwips(frame.height);
+    place = true;
+    firstStartPlaced_ = true;
+  }
+  if (place) {
     showNormal();
     int frameW = frameGeometry().width() - width();
     int frameH = frameGeometry().height() - height();
-    move(TwipsToPixels(p.left), TwipsToPixels(p.top));
-    resize(std::max(1, TwipsToPixels(p.width) - frameW), std::max(1, TwipsToPixels(p.height) - frameH));
+    move(frame.left, frame.top);
+    resize(std::max(1, frame.width - frameW), std::max(1, frame.height - frameH));
   }
   // The mode buttons follow View Redraw so that the two always agree.
   SetRedrawMode(Commands.viewRedraw);
+}
+
+void MainWindow::KeepFirstStartPlace() {
+  if (!firstStartPlaced_) return;
+  firstStartPlaced_ = false;
+  WriteMainWindowPosition();
+}
+
+void MainWindow::KeepPlaceAtExit() {
+  // Only a window the user saw in its normal state has a place worth
+  // keeping (not a batch run, not a start ended by the version question).
+  if (!isVisible() || isMinimized() || isMaximized() || isFullScreen()) return;
+  StorePlacement();
+  WriteMainWindowPosition();
 }
 
 void MainWindow::StorePlacement() {
@@ -235,6 +290,7 @@ void MainWindow::StorePlacement() {
 }
 
 void MainWindow::Quit() {
+  if (!quitting_) KeepPlaceAtExit();
   quitting_ = true;
   toolHelp_->Off();
   QTimer::singleShot(0, qApp, &QApplication::quit);

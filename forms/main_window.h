@@ -57,7 +57,14 @@ class MainWindow : public QMainWindow, public Mdi {
   void ExitCommand();
   // What the settings say of the main window: position and size, the mode
   // buttons and the status font (the font of the plots too).
-  void ApplySavedPlacement();
+  // At start-up (startUp) a first start without a stored place gets the
+  // first-start place; later starts are kept on a visible screen.
+  void ApplySavedPlacement(bool startUp = false);
+  // After a first-start placement, once the window is shown: its place is
+  // written to the settings (POS_SIZE only).
+  void KeepFirstStartPlace();
+  // At the end of a session: the window's place into POS_SIZE alone.
+  void KeepPlaceAtExit();
   // The present position, size, mode and font into the settings record.
   void StorePlacement();
 
@@ -94,4 +101,5 @@ class MainWindow : public QMainWindow, public Mdi {
   QList<QAction*> windowListActions_;
   bool quitting_ = false;
   bool sizing_ = false;
+  bool firstStartPlaced_ = false;
 };

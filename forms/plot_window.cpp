@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "plot/interaction.h"
 #include "plot/range_boxes.h"
+#include "plot/replay.h"
 #include "core/main_commands.h"
 #include "forms/main_window.h"
 #include "forms/plot_paint.h"
@@ -25,6 +26,11 @@ void PlotArea::ShowOverlay() {
   overlayOnly_ = true;
   update();
 }
+
+// The picture does not change with the focus: a focus change repaints
+// nothing (a repaint in redraw mode would be a full drawing).
+void PlotArea::focusInEvent(QFocusEvent*) {}
+void PlotArea::focusOutEvent(QFocusEvent*) {}
 
 void PlotArea::paintEvent(QPaintEvent*) {
   QPainter p(this);
@@ -145,9 +151,7 @@ void PlotWindowForm::resizeEvent(QResizeEvent*) {
   if (released) return;
   CurrentWindow = static_cast<uint8_t>(slot_);
   pic_->setGeometry(0, 0, width(), height());
-  WindowForms[slot_].picWidth = width();
-  WindowForms[slot_].picHeight = height();
-  if (AppState.busyCode == 0) pic_->update();
+  if (PictureBoxResized(slot_, width(), height())) pic_->update();
 }
 
 bool PlotWindowForm::eventFilter(QObject* watched, QEvent* event) {

@@ -24,6 +24,7 @@
 #include "core/globals.h"
 #include "files/name_tables.h"
 #include "forms/main_window.h"
+#include "forms/tool_help.h"
 #include "forms/twips.h"
 
 namespace {
@@ -158,6 +159,10 @@ void SignalPanelForm::BuildHeaderTab(QWidget* page) {
 
   connect(txtCaption_, &QLineEdit::textEdited, this,
           [this](const QString& t) { Run([&] { PanelCaptionChanged(c_, t.toStdString()); }); });
+  connect(txtCaption_, &QLineEdit::editingFinished, this, [this] {
+    PanelCaptionLeft(c_);
+    if (txtCaption_->text() != Q(c_.txtCaption)) txtCaption_->setText(Q(c_.txtCaption));
+  });
   connect(grdSig_, &QTableWidget::cellClicked, this, [this](int r, int col) {
     Run([&] { PanelSignalCellSelected(c_, r + 1, col); });
   });
@@ -411,6 +416,11 @@ bool SignalPanelForm::eventFilter(QObject* watched, QEvent* e) {
   auto* key = static_cast<QKeyEvent*>(e);
   const QString text = key->text();
   if (watched == txtEqn_) return false;
+  if (watched == txtNumSamp_) {
+    if (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down) return false;
+    Run([&] { EqnNumSampStep(c_, key->key() == Qt::Key_Up ? 1 : -1); });
+    return true;
+  }
   if (watched == cboEqnHist_ && key->key() == Qt::Key_Delete) {
     Run([&] { EqnHistoryKeyDown(c_, 46); });
     return true;
@@ -484,10 +494,19 @@ void SignalPanelForm::BuildEquationsTab(QWidget* page) {
     if (mirroring_) return;
     EqnEditorKeyPressed(c_);
     EqnEditorChanged(c_, t.toStdString());
+    // The cell follows the editor, and an edit enables the Data check.
+    if (int r = c_.eqn.grdEqnRow - 1; r >= 0 && r < grdEqn_->rowCount()) SetCell(grdEqn_, r, kEqnColumn, t);
+    chkData_->setEnabled(c_.eqn.chkDataEnabled);
   });
   connect(txtEqn_, &QWidget::customContextMenuRequested, this, [this] { Run([&] { EqnShowRpn(c_); }); });
-  connect(txtNumSamp_, &QLineEdit::textEdited, this,
-          [this](const QString& t) { if (!mirroring_) EqnNumSampChanged(c_, t.toStdString()); });
+  txtNumSamp_->installEventFilter(this);
+  connect(txtNumSamp_, &QLineEdit::textEdited, this, [this](const QString& t) {
+    if (mirroring_) return;
+    EqnNumSampTyped(c_, t.toStdString());
+    // Only a corrected count is written back, so typing keeps its caret.
+    if (Q(c_.txtNumSamp) != t) txtNumSamp_->setText(Q(c_.txtNumSamp));
+  });
+  connect(chkData_, &QCheckBox::clicked, this, [this](bool on) { Run([&] { EqnDataClicked(c_, on); }); });
   connect(optHold_, &QRadioButton::clicked, this, [this] { Run([&] { EqnPointsRuleChosen(c_, 0); }); });
   connect(optTrim_, &QRadioButton::clicked, this, [this] { Run([&] { EqnPointsRuleChosen(c_, 1); }); });
   connect(optPad_, &QRadioButton::clicked, this, [this] { Run([&] { EqnPointsRuleChosen(c_, 2); }); });
@@ -541,6 +560,8 @@ void SignalPanelForm::MirrorEquations() {
 }
 
 void SignalPanelForm::Activate() {
+  // The tool bar's help pop-up has nothing to say over the panel.
+  if (main_ && main_->toolHelp()) main_->toolHelp()->Off();
   Run([&] { PanelActivate(c_); });
 }
 
@@ -567,6 +588,7 @@ bool SignalPanelForm::event(QEvent* e) {
   if (e->type() == QEvent::WindowDeactivate && !busy_) {
     PanelDeactivate(c_);
     PlaceSignalEditor();
+    txtEqn_->hide();
   }
   return QWidget::event(e);
 }

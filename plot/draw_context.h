@@ -48,6 +48,7 @@ struct DrawContext {
   int16_t refX = kNoPosition, refY = 0;    // reference marker; refX kNoPosition = none
   float refAxisX = 0, refAxisY = 0;        // the reference in axis units
   int16_t refSignal = 0;                   // 0 = none
+  int16_t refSample = 0;                   // sample the reference was set on
 };
 
 extern DrawContext Draw;

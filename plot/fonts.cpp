@@ -21,13 +21,20 @@ void SetupFonts() {
     font.pointSize = ToSingle(CheckedDivide(StatusFont.pointSize * 2000.0, PrinterDevice.scaleHeight) * height);
     Draw.deviceFont = font;
     Draw.deviceDpi = PrinterDevice.dpi;
-    Draw.widthFactor = 1.0;
+    // The font is sized for the vertical mapping, so a measured width
+    // reads in logical x units only after the printed window's aspect is
+    // taken out (a window much wider than high has narrow x units).
+    Draw.widthFactor = PrinterDevice.viewportWidth > 0 && PrinterDevice.viewportHeight > 0
+                           ? static_cast<double>(PrinterDevice.viewportHeight) / PrinterDevice.viewportWidth
+                           : 1.0;
     TextSize x = PText().Measure(font, "X", PrinterDevice.dpi);
-    Draw.charWidth = ToShort(x.width);
+    Draw.charWidth = ToShort(x.width * Draw.widthFactor);
     Draw.charHeight = ToShort(x.height);
     Draw.aspect = ToSingle(CheckedDivide(Draw.charWidth, Draw.charHeight));
     std::string resolved = PText().ResolvedFontName(font);
-    if (resolved != StatusFont.name)
+    // A substitute that the font configuration declares metric-compatible
+    // (Liberation Sans for Arial) lays out like the chosen font.
+    if (resolved != StatusFont.name && !PText().IsMetricSubstitute(StatusFont.name, resolved))
       PUi().MessageBox(std::string(kPrinterFontText) + "\nSelected=" + StatusFont.name + " <> GDI=" + resolved +
                            "\nSelect another font.",
                        MsgIcon::Information, MsgButtons::Ok, "");

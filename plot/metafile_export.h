@@ -5,14 +5,22 @@
 #include <optional>
 #include <string>
 
-// The file the save dialog proposes for a data file: the folder before the
+// The file a save dialog proposes for a data file: the folder before the
 // path's last separator (empty when there is none) and the name after it
-// up to its first ".", followed by ".wmf".
+// up to its first ".", followed by `extension` (".wmf", ".pdf", ".png").
 struct MetafileProposal {
   std::string folder;
   std::string fileName;
 };
-MetafileProposal ProposeMetafileName(const std::string& dataPath);
+MetafileProposal ProposeOutputName(const std::string& dataPath, const std::string& extension);
+inline MetafileProposal ProposeMetafileName(const std::string& dataPath) {
+  return ProposeOutputName(dataPath, ".wmf");
+}
+// A whole path for an output file of the data file: in the data file's
+// folder, or in `otherFolder` when the data file names none; "Vantorel"
+// and the extension when there is no data file at all.
+std::string ProposeOutputPath(const std::string& dataPath, const std::string& extension,
+                              const std::string& otherFolder);
 
 // What the save dialog shows.
 struct MetafileSaveDialog {

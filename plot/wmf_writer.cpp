@@ -1,6 +1,7 @@
 #include "plot/wmf_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <vector>
 
@@ -66,6 +67,13 @@ class Body {
   std::map<int, uint16_t> live_;  // handle -> slot
 };
 
+struct Box {
+  int16_t left, top, right, bottom;
+};
+Box Ordered(const std::array<int16_t, 8>& v) {
+  return {std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
+}
+
 void PutColor(std::string& out, int32_t rgb) { PutU32(out, static_cast<uint32_t>(rgb) & 0x00FFFFFF); }
 
 // Bytes padded to an even count.
@@ -114,11 +122,25 @@ void WriteRecord(Body& b, const Recording& rec, const Record& r) {
     }
     case RecordType::MoveTo: b.Simple(WmfFunction::MoveTo, {v[1], v[0]}); break;
     case RecordType::LineTo: b.Simple(WmfFunction::LineTo, {v[1], v[0]}); break;
-    case RecordType::Rectangle: b.Simple(WmfFunction::Rectangle, {v[3], v[2], v[1], v[0]}); break;
-    case RecordType::Ellipse: b.Simple(WmfFunction::Ellipse, {v[3], v[2], v[1], v[0]}); break;
-    case RecordType::Arc:
-      b.Simple(WmfFunction::Arc, {v[7], v[6], v[5], v[4], v[3], v[2], v[1], v[0]});
+    // Boxes go out with their corners ordered (left < right, top < bottom):
+    // the picture box draws either order alike, other readers do not.
+    case RecordType::Rectangle: {
+      Box box = Ordered(v);
+      b.Simple(WmfFunction::Rectangle, {box.bottom, box.right, box.top, box.left});
       break;
+    }
+    case RecordType::Ellipse: {
+      Box box = Ordered(v);
+      b.Simple(WmfFunction::Ellipse, {box.bottom, box.right, box.top, box.left});
+      break;
+    }
+    case RecordType::Arc: {
+      // The radial points keep the arc's ends; the direction is always
+      // counter-clockwise, whichever way the box was given.
+      Box box = Ordered(v);
+      b.Simple(WmfFunction::Arc, {v[7], v[6], v[5], v[4], box.bottom, box.right, box.top, box.left});
+      break;
+    }
     case RecordType::SetPixel:
       b.Begin(WmfFunction::SetPixel);
       PutColor(out, r.color);

@@ -13,8 +13,10 @@
 #include <QSize>
 
 // The recording under `viewport` (device pixels of the painter's device,
-// whose own transform is left as it is).
-void PlayRecording(QPainter& painter, const Recording& recording, const DeviceViewport& viewport);
+// whose own transform is left as it is). On `paper` (a printer or a PDF
+// page) styled lines keep their dash pattern at every pen width.
+void PlayRecording(QPainter& painter, const Recording& recording, const DeviceViewport& viewport,
+                   bool paper = false);
 
 // The paint of a slot's picture box of `size` pixels: the background, the
 // slot's recording under the view its last replay set up (PictureViews),

@@ -357,8 +357,21 @@ TEST_F(FileOperations, AProgramThatCannotStartIsReportedAndGetsNoKeys) {
   FileDialog.option = FileOp::Edit;
   platform->QueueAnswer(MsgAnswer::Ok);
   CarryOutFileOperation();
-  EXPECT_EQ(platform->boxes[0].text.substr(0, 61), "Error:[File not found] during: File Load/Edit/Build/Save Oper");
+  // The message names the program and the setting to change.
+  EXPECT_EQ(platform->boxes[0].text,
+            "Cannot start the program 'NOTEPAD.EXE' (File not found).\n"
+            "Set the Data File Editor command line on the Editor Cmd tab of File, Options ...");
+  EXPECT_EQ(platform->boxes[0].icon, MsgIcon::Exclamation);
   EXPECT_TRUE(platform->sentKeys.empty());
+
+  AppOptions.buildCommand = "  ";
+  FileDialog.option = FileOp::Build;
+  platform->QueueAnswer(MsgAnswer::Ok);
+  CarryOutFileOperation();
+  EXPECT_EQ(platform->boxes[1].text,
+            "No program is set for the Data File Builder.\n"
+            "Set the Data File Builder command line on the Editor Cmd tab of File, Options ...");
+  EXPECT_EQ(platform->started.size(), 1u);
   EXPECT_FALSE(platform->busyPointer);
 }
 

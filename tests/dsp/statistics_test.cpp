@@ -1,5 +1,6 @@
 // The statistics report: values per signal, the sample range taken from the
 // window's X range, the exact text, and its printed pages.
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -238,4 +239,47 @@ TEST_F(Statistics, PrintedPagesRepeatTheHeading) {
   ASSERT_EQ(tiny.size(), 10u);
   EXPECT_EQ(tiny[9], (std::vector<std::string>{head + " 10", "", "line 10"}));
   EXPECT_TRUE(PaginateReport("", 1440, 240).empty());
+}
+
+// A drawn log-X window holds its range as decades; the samples it shows are
+// those whose X lies in the range, for log-spaced and for even X alike.
+TEST_F(Statistics, LogXWindowCoversItsVisibleSamples) {
+  std::vector<float> decades;  // 10 .. 100000, five samples a decade
+  for (int k = 0; k <= 20; ++k) decades.push_back(std::pow(10.0f, 1 + k / 5.0f));
+  std::vector<float> even;  // 1 .. 100
+  for (int k = 1; k <= 100; ++k) even.push_back(static_cast<float>(k));
+  struct Row {
+    const char* name;
+    const std::vector<float>* x;
+    bool log;
+    float xMin, xMax;  // as the window holds them after a drawing
+    int first, last;
+  } rows[] = {
+      {"log, full range", &decades, true, 1, 5, 1, 21},
+      {"log, ranges snapped beyond the data", &decades, true, 0, 6, 1, 21},
+      {"log, zoomed to 100 .. 1000", &decades, true, 2, 3, 6, 11},
+      {"log, range beyond the data", &decades, true, 6, 7, 1, 0},
+      {"log, even X, one decade", &even, true, 0, 1, 1, 10},
+      {"linear, full range", &even, false, 1, 100, 1, 100},
+      {"linear, first half", &even, false, 1, 50.5f, 1, 50},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    MakeWindow(1, "w", *r.x, {std::vector<float>(r.x->size(), 1.0f)});
+    WindowTable[1].xLog = r.log ? kTrue : kFalse;
+    WindowTable[1].xMin = r.xMin;
+    WindowTable[1].xMax = r.xMax;
+    SampleSpan span = StatisticsSampleRange(WindowTable[1], SlotSamples[1]);
+    EXPECT_EQ(span.first, r.first);
+    EXPECT_EQ(span.last, r.last);
+  }
+  // In the report: the samples of the decade 100 .. 1000, not "No samples".
+  MakeWindow(2, "Response", decades, {decades});
+  WindowTable[2].xLog = kTrue;
+  WindowTable[2].xMin = 2;
+  WindowTable[2].xMax = 3;
+  std::string report = BuildStatisticsReport();
+  EXPECT_NE(report.find("# of samples =  6\r\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("Maximum Y= 1000 @ [   11] X= 1000\r\n"), std::string::npos) << report;
+  EXPECT_EQ(report.find("No samples"), std::string::npos);
 }

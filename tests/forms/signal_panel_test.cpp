@@ -19,6 +19,7 @@
 #include "files/name_tables.h"
 #include "forms/main_window.h"
 #include "forms/signal_panel.h"
+#include "forms/tool_help.h"
 #include "forms/twips.h"
 #include "support/gui_fixture.h"
 
@@ -230,4 +231,49 @@ TEST_F(SignalPanelForms, EquationsCommandEvaluatesThroughCmdEval) {
   EXPECT_FLOAT_EQ(SlotSamples[1].at(3, 2), 5.0f);
   EXPECT_TRUE(eval->isEnabled());
   EXPECT_EQ(grid->item(0, 2)->text(), "eval");
+}
+
+TEST_F(SignalPanelForms, EquationsTabControlsAsAUserMeetsThem) {
+  Loaded(1, "Bench run");
+  WindowTable[1].equations = {"i", "x*2", "", "", "", "", ""};
+  main->toolHelp()->show();
+  SignalPanelForm* f = Open("mnuDataEval");
+  ASSERT_NE(f, nullptr);
+  // Coming to the front hides the tool bar's help pop-up.
+  EXPECT_FALSE(main->toolHelp()->isVisible());
+  auto* points = Find<QLineEdit>(f, "txtNumSamp");
+  auto* data = Find<QCheckBox>(f, "chkData");
+  auto* grid = Find<QTableWidget>(f, "grdEqn");
+  auto* editor = Find<QLineEdit>(f, "txtEqn");
+  // Nothing edited yet: the Data check and the copy buttons are off.
+  EXPECT_FALSE(data->isEnabled());
+  EXPECT_FALSE(Find<QPushButton>(f, "cmdCopyToEqn")->isEnabled());
+  EXPECT_FALSE(Find<QPushButton>(f, "cmdCopyToHist")->isEnabled());
+  // 40000 typed: a beep and 32766 in the box, the window untouched.
+  points->selectAll();
+  Type(points, "40000");
+  EXPECT_EQ(points->text(), "32766");
+  EXPECT_EQ(platform->beeps, 1);
+  EXPECT_EQ(WindowTable[1].numSamples, 4);
+  // Down steps by 10 and selects Hold.
+  Find<QRadioButton>(f, "optTrim")->click();
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QCoreApplication::sendEvent(points, &down);
+  EXPECT_EQ(points->text(), "32756");
+  EXPECT_TRUE(Find<QRadioButton>(f, "optHold")->isChecked());
+  // The Data check edits the equation being edited.
+  grid->cellClicked(0, 3);
+  QApplication::processEvents();
+  ASSERT_TRUE(editor->isVisible());
+  Type(editor, "+1");
+  EXPECT_TRUE(data->isEnabled());
+  data->click();
+  EXPECT_EQ(editor->text(), "Data i+1");
+  EXPECT_EQ(grid->item(0, 3)->text(), "Data i+1");
+  data->click();
+  EXPECT_EQ(WindowTable[1].equations[0], "i+1");
+  // Leaving the panel hides the equation editor.
+  QEvent leave(QEvent::WindowDeactivate);
+  QCoreApplication::sendEvent(f, &leave);
+  EXPECT_FALSE(editor->isVisible());
 }

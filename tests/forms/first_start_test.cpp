@@ -1,0 +1,83 @@
+// The main window on a desktop: where a first start opens it, that its place
+// is kept at the end, and what reaches it from outside (dropped files, the
+// recent-files list).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <fstream>
+#include <sstream>
+
+#include "files/settings.h"
+#include "forms/main_window.h"
+#include "forms/twips.h"
+#include "support/gui_fixture.h"
+
+class FirstStartTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    SavedPlacement = MainWindowPlacement{};
+  }
+  std::string Ini() {
+    std::ifstream in(TempDir() / "WIN.INI", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::string PosSizeLine() {
+    std::string ini = Ini();
+    size_t at = ini.find("POS_SIZE=");
+    return at == std::string::npos ? "" : ini.substr(at, ini.find('\n', at) - at);
+  }
+  void Start() {
+    ReadSettings();
+    CreateMainWindow();
+    main->ApplySavedPlacement(true);
+    main->show();
+    QApplication::processEvents();
+    main->KeepFirstStartPlace();
+  }
+};
+
+TEST_F(FirstStartTest, AFirstStartOpensLargeAndCentredAndKeepsThatPlace) {
+  Start();
+  QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+  QRect g = main->frameGeometry();
+  EXPECT_NEAR(g.width(), avail.width() * 0.8, 2);
+  EXPECT_NEAR(g.height(), avail.height() * 0.8, 2);
+  EXPECT_NEAR(g.center().x(), avail.center().x(), 2);
+  EXPECT_NEAR(g.center().y(), avail.center().y(), 2);
+  // The written line holds those twips.
+  const std::string line = PosSizeLine();
+  EXPECT_EQ(line, "POS_SIZE= " + std::to_string(PixelsToTwips(g.top())) + ", " +
+                      std::to_string(PixelsToTwips(g.left())) + ", " + std::to_string(PixelsToTwips(g.height())) +
+                      ", " + std::to_string(PixelsToTwips(g.width())) + ", 0, 7700");
+
+  // Moved and resized by the user, then ended: the next start opens there.
+  main->move(30, 20);
+  main->resize(500, 400);
+  QApplication::processEvents();
+  QRect moved = main->frameGeometry();
+  main->Quit();
+  QApplication::processEvents();
+  main.reset();
+  PlatformServices services = Platform();
+  services.mdi = platform.get();
+  InstallPlatform(services);
+  SavedPlacement = MainWindowPlacement{};
+  Start();
+  EXPECT_EQ(main->frameGeometry(), moved);
+  EXPECT_TRUE(platform->boxes.empty());
+}
+
+TEST_F(FirstStartTest, AStoredPlaceOffTheScreenComesBackOntoIt) {
+  std::ofstream(TempDir() / "WIN.INI") << "[Vantorel]\nVERSION_ID=2.1\nPOS_SIZE=-90000,-90000,4000,6000,0,0\n";
+  Start();
+  QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(avail.contains(main->frameGeometry())) << main->frameGeometry().x() << "," << main->frameGeometry().y();
+  EXPECT_EQ(main->frameGeometry().width(), TwipsToPixels(6000));
+  // Not a first start: the file is not rewritten at start.
+  EXPECT_EQ(PosSizeLine(), "POS_SIZE=-90000,-90000,4000,6000,0,0");
+}
