@@ -144,7 +144,10 @@ void RedrawFollowed(int slot) {
   for (int i = 0; i < 4; ++i)
     if (!follows[i]) *texts[i] = typed[i];
   DrawPlot();
-  for (int i = 0; i < 4; ++i) fs.autoText[i] = *texts[i];
+  // A range that follows the data shows it now; one the user set keeps
+  // what the data showed last, so it stays his at the next change too.
+  for (int i = 0; i < 4; ++i)
+    if (follows[i]) fs.autoText[i] = *texts[i];
   // The picture of the whole view area is new; the part the user looked at
   // (view-only zoom and pan) stays.
   if (w.zoomSpan != span || w.xScale != xs || w.yScale != ys || w.viewOriginX != ox || w.viewOriginY != oy) {
