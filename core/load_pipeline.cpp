@@ -151,7 +151,10 @@ void RunLoadPipeline(const std::string& /*reason*/) {
     }
   }
   // What the load did without asking stays in the status line.
-  if (std::string notices = LoadNoticeSummary(); !notices.empty()) SetStatusText(notices);
+  if (std::string notices = LoadNoticeSummary(); !notices.empty()) {
+    SetStatusText(notices);
+    NotePendingLoadSummary(notices, PClock().TickCount());
+  }
   // Enabled again whether or not the read succeeded, but never while no
   // window exists: those commands must not run without a current window.
   EnableWindowCommands(AnySlotInUse());
