@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
@@ -150,6 +151,7 @@ QJsonObject Widget(const QString& name) {
       o["class"] = w->metaObject()->className();
       if (auto* e = qobject_cast<QLineEdit*>(w)) o["text"] = e->text();
       if (auto* l = qobject_cast<QLabel*>(w)) o["text"] = l->text();
+      if (auto* p = qobject_cast<QPlainTextEdit*>(w)) o["text"] = p->toPlainText();
       if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         o["text"] = b->text();
         o["checked"] = b->isChecked();
