@@ -27,6 +27,7 @@ struct CommandState {
   int commentSlot = 0;
   bool autoRedrawEnabled = true;  // Auto Redraw enabled (follows the zoom mode)
   bool setMarker = false;         // Action menu Set Marker (reference marker set)
+  bool workRunning = false;       // long work runs: the commands that start work are disabled
 };
 
 extern CommandState Commands;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/fault.h"
 #include "core/globals.h"
@@ -9,6 +10,7 @@
 #include "core/signal_panel.h"
 #include "core/status.h"
 #include "core/window_data.h"
+#include "core/work_guard.h"
 #include "dsp/fft.h"
 #include "equations/rpn_evaluator.h"
 #include "equations/running_state.h"
@@ -19,6 +21,8 @@
 const char* const kEvaluatorTitle = "Vantorel - Expression Evaluator";
 const char* const kSignalPairText = "You must have at least one X and Y signal pair.";
 const char* const kBadEvalStatus = "Error in dataset evaluation.";
+const char* const kTooFewPointsText =
+    "A window needs at least 2 points: set the number of points to 2 or more before Evaluate.";
 
 namespace {
 
@@ -57,6 +61,17 @@ int TokenPosition(std::string_view rpn, std::string_view name) {
 
 bool IsNumberToken(std::string_view t) {
   return !t.empty() && ((t[0] >= '0' && t[0] <= '9') || t[0] == '.');
+}
+
+// The count a text of the number-of-points box stands for; a number too
+// large to read counts as infinitely large (of its sign).
+double PointsValue(std::string_view text) {
+  try {
+    return LeadingNumber(text);
+  } catch (const Fault&) {
+    size_t first = text.find_first_not_of(" \t");
+    return first != std::string_view::npos && text[first] == '-' ? -HUGE_VAL : HUGE_VAL;
+  }
 }
 
 int ClampPoints(double n) {
@@ -111,7 +126,46 @@ void EqnShowWindow(SignalPanelControls& c) {
 
 void EqnNumSampChanged(SignalPanelControls& c, const std::string& text) {
   c.txtNumSamp = text;
-  if (PlotWindow* w = Current()) w->numSamples = static_cast<int16_t>(ClampPoints(LeadingNumber(text)));
+  if (PlotWindow* w = Current()) w->numSamples = static_cast<int16_t>(ClampPoints(PointsValue(text)));
+}
+
+void EqnNumSampTyped(SignalPanelControls& c, const std::string& text) {
+  c.txtNumSamp = text;
+  c.txtNumSampSlot = CurrentWindow;
+  const double v = PointsValue(text);
+  if (v < 0) {
+    PUi().Beep();
+    c.txtNumSamp.assign(1, '0');  // (a literal here trips a false g++ 12 warning)
+  } else if (v > kMaxPoints - 1) {
+    PUi().Beep();
+    c.txtNumSamp = std::to_string(kMaxPoints);
+  }
+}
+
+void EqnNumSampStep(SignalPanelControls& c, int direction) {
+  // Beyond the limits the count is corrected as a typed one would be.
+  const double next = std::clamp(Nearest(PointsValue(c.txtNumSamp)) + (direction < 0 ? -10.0 : 10.0), -1.0,
+                                 kMaxPoints + 1.0);
+  EqnNumSampTyped(c, std::to_string(static_cast<int>(next)));
+  EqnPointsRuleChosen(c, 0);
+}
+
+void EqnDataClicked(SignalPanelControls& c, bool checked) {
+  EquationsTab& t = c.eqn;
+  t.chkData = checked;
+  if (!t.txtEqnVisible || !ValidRow(t, t.grdEqnRow)) return;
+  std::string text = t.txtEqn;
+  const size_t at = ToLower(text).find("data");
+  if (checked && at == std::string::npos) {
+    text = "Data " + text;
+  } else if (!checked && at != std::string::npos) {
+    const size_t blank = text.find(' ', at);
+    text.erase(0, blank == std::string::npos ? at + 4 : blank + 1);
+  } else {
+    return;
+  }
+  EqnEditorKeyPressed(c);
+  EqnEditorChanged(c, text);
 }
 
 void EqnPointsRuleChosen(SignalPanelControls& c, int rule) {
@@ -266,7 +320,7 @@ int CheckEquationReferences(SignalPanelControls& c, std::string_view rpn, int r)
                          MsgIcon::Information, MsgButtons::OkCancel, "") == MsgAnswer::Ok)
       EqnPointsRuleChosen(c, 1);
   }
-  int n = ClampPoints(LeadingNumber(c.txtNumSamp));
+  int n = ClampPoints(PointsValue(c.txtNumSamp));
   double factor = 1;
   int firstWindow = 0;
   auto refuse = [&](const std::string& text, int position) {
@@ -317,10 +371,22 @@ int CheckEquationReferences(SignalPanelControls& c, std::string_view rpn, int r)
       WritePoints(c, n);
     }
     if (Contains(s, "FFT") || Contains(s, "SPEC")) {
-      int m = NextPowerOfTwo(n);
-      t.txtNumSampTag = DoubleText(LeadingNumber(c.txtNumSamp) / m);
-      WritePoints(c, m);
-      n = ClampPoints(LeadingNumber(c.txtNumSamp));
+      const int32_t m = NextPowerOfTwo(n);
+      if (m > kMaxPoints && !Contains(s, "SPEC")) {
+        // FFT and IFFT keep every point of their transform, and a window
+        // holds no 32768 points.
+        return refuse("Error: " + std::string(s) + " of" + IntText(n) + " points needs a" + IntText(m) +
+                          " point transform, but a window holds at most" + IntText(kMaxPoints) +
+                          " points: the longest FFT or IFFT is" + IntText(m / 2) +
+                          " points. Use fewer points, or SPEC, which keeps the first half of its transform.",
+                      token.position);
+      }
+      t.txtNumSampTag = DoubleText(PointsValue(c.txtNumSamp) / m);
+      // A spectrum keeps the first half of its points: one too long for a
+      // window is computed at its full length and only that half is held.
+      t.transformLength = m > kMaxPoints ? m : 0;
+      WritePoints(c, m > kMaxPoints ? m / 2 : m);
+      n = ClampPoints(PointsValue(c.txtNumSamp));
     }
   }
   return 0;
@@ -405,6 +471,12 @@ void CheckAndEvaluate(SignalPanelControls& c, int& working) {
   }
   working = 0;
   const PlotWindow& w = *Current();
+  if (t.grdEqnTag != "BadEval" && w.numSamples < 2) {
+    // Fewer than two points have no X span to draw or scale over.
+    PUi().MessageBox(kTooFewPointsText, MsgIcon::Exclamation, MsgButtons::Ok, kEvaluatorTitle);
+    t.grdEqnTag = "BadEval";
+    return;
+  }
   if (AppState.newWindowState == 2) WorkArray.Redim(w.numSamples, w.numSignals);
   else FitWorkArray();  // always from the stored samples: a failed run may have left values behind
   PUi().SetProgressColor(kEvalProgressColor);
@@ -412,8 +484,9 @@ void CheckAndEvaluate(SignalPanelControls& c, int& working) {
   long count = 0;
   const long total = static_cast<long>(w.numSamples) * (w.numSignals + 1);
   SetFunctionRun run;
-  double ratio = LeadingNumber(t.txtNumSampTag);
-  run.pointsRatio = ratio > 0 ? ratio : 1;
+  double ratio = PointsValue(t.txtNumSampTag);
+  run.pointsRatio = ratio > 0 && std::isfinite(ratio) ? ratio : 1;
+  run.transformLength = t.transformLength;
   for (int r = 1; r < rows && t.grdEqnTag != "BadEval"; ++r) {
     working = r;
     const size_t row = static_cast<size_t>(r);
@@ -434,8 +507,9 @@ void CheckAndEvaluate(SignalPanelControls& c, int& working) {
     }
   }
   working = 0;
-  // A spectrum keeps only the first half of its points.
-  if (t.fraNumSampTag == "True") EqnNumSampChanged(c, DoubleText(w.numSamples / 2.0));
+  // A spectrum keeps only the first half of its points (one longer than a
+  // window holds them already).
+  if (t.fraNumSampTag == "True" && t.transformLength == 0) EqnNumSampChanged(c, DoubleText(w.numSamples / 2.0));
 }
 
 }  // namespace
@@ -443,7 +517,10 @@ void CheckAndEvaluate(SignalPanelControls& c, int& working) {
 void EvaluateEquations(SignalPanelControls& c) {
   EquationsTab& t = c.eqn;
   PlotWindow* w = Current();
-  if (!w) return;
+  if (!w || !WorkMayStart()) return;
+  // The evaluation lets events run; its redraw at the end is work of its own.
+  std::optional<WorkScope> work;
+  work.emplace(WorkKind::Evaluation);
   const int16_t pointsBefore = w->numSamples;
   const std::string numSampBefore = c.txtNumSamp;
   PUi().SetBusyPointer(true);
@@ -454,7 +531,10 @@ void EvaluateEquations(SignalPanelControls& c) {
   t.cmdEvalEnabled = t.cmdCopyToEqnEnabled = t.cmdCopyToHistEnabled = false;
   t.rowStatus.fill(kRowEmpty);
   t.fraNumSampTag = "False";
+  t.transformLength = 0;
   RunningState.pointsRuleStarted = kFalse;
+  // The count typed into the box becomes the window's only now.
+  EqnNumSampChanged(c, c.txtNumSamp);
   int working = 0;
   try {
     CheckAndEvaluate(c, working);
@@ -468,12 +548,14 @@ void EvaluateEquations(SignalPanelControls& c) {
                      MsgButtons::Ok, "");
   }
   PUi().SetProgress(0, false);
+  work.reset();
   if (t.grdEqnTag != "BadEval") {
     SetStatusText("");
     LoadRequest.numSignals = w->numSignals;
     MapAllSignals(CurrentWindow);
     CommitWindowData(CurrentWindow);
     t.grdEqnTag.clear();
+    c.txtNumSampSlot = 0;  // the typed count is the window's now
     c.cmdAddWindowEnabled = c.cboWindowEnabled = c.cmdRedrawEnabled = true;
     // Redraw rescales the window from all its data and draws it.
     PanelRedraw(c);

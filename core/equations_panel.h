@@ -64,20 +64,36 @@ struct EquationsTab {
   std::string txtNumSampTag;  // count / power of two left by a transform's pre-check
   bool optHold = true, optTrim = false, optPad = false;
   std::string fraNumSampTag = "False";  // "True" when the evaluation ran a SPEC
+  // The length of a spectrum's transform when it is longer than a window
+  // can hold (16385..32768 points): the window then holds its first half.
+  // 0 when the transform fits.
+  int32_t transformLength = 0;
 };
 
 // Texts of the tab.
 extern const char* const kEvaluatorTitle;   // "Vantorel - Expression Evaluator"
 extern const char* const kSignalPairText;   // "You must have at least one X and Y signal pair."
 extern const char* const kBadEvalStatus;    // "Error in dataset evaluation."
+extern const char* const kTooFewPointsText; // Evaluate with fewer than 2 points
 
 // Fills the grid from the current window's record (the panel shows a window).
 void EqnShowWindow(SignalPanelControls& c);
 // Refills the history box from AppState.equationHistory, text = entry 1.
 void EqnFillHistory(EquationsTab& t);
-// txtNumSamp's Change: the new value goes to the current window's
-// numSamples, rounded (halves to even) and kept within 0..32766.
+// The user types into txtNumSamp: a count below 0 is corrected to "0", one
+// above 32765 (or too large to read, "1e400") to "32766", each with a beep.
+// No window changes: Evaluate takes the box's count.
+void EqnNumSampTyped(SignalPanelControls& c, const std::string& text);
+// Up (+1) or Down (-1) in txtNumSamp: the count moves by 10 (corrected as
+// typed) and Hold is selected.
+void EqnNumSampStep(SignalPanelControls& c, int direction);
+// The evaluation writes a count into txtNumSamp: it goes to the current
+// window's numSamples too, rounded (halves to even) within 0..32766.
 void EqnNumSampChanged(SignalPanelControls& c, const std::string& text);
+// A click on chkData: checked, "Data " goes in front of an equation without
+// "data"; unchecked, the equation loses everything up to and including the
+// first blank at or after "data" (or up to the word's end).
+void EqnDataClicked(SignalPanelControls& c, bool checked);
 void EqnPointsRuleChosen(SignalPanelControls& c, int rule);  // 0 Hold, 1 Trim, 2 Pad
 
 // The grid and its editor.

@@ -9,11 +9,13 @@
 
 #include "core/fault.h"
 #include "core/globals.h"
+#include "core/load_files.h"
 #include "core/load_pipeline.h"
 #include "core/main_commands.h"
 #include "core/numbers.h"
 #include "core/report.h"
 #include "core/status.h"
+#include "core/work_guard.h"
 #include "files/atomic_file.h"
 #include "files/data_writer.h"
 #include "platform/platform.h"
@@ -212,31 +214,40 @@ void SendKeysOrSay(const std::string& keys) {
   if (!PSystem().SendKeys(keys)) SetStatusText(kKeysSkippedText);
 }
 
+// Which Options setting holds a command line: named in the message when
+// its program cannot start, so the user knows what to change.
+enum class CommandSetting { Editor, Builder };
+
+std::string NotStartedText(CommandSetting setting, const std::string& program, const std::string& error) {
+  const char* which = setting == CommandSetting::Editor ? "Data File Editor" : "Data File Builder";
+  std::string first = program.empty() ? std::string("No program is set for the ") + which + "."
+                                      : "Cannot start the program '" + program + "' (" + error + ").";
+  return first + "\nSet the " + which + " command line on the Editor Cmd tab of File, Options ...";
+}
+
 // Starts a command line of the options, with `file` as one more argument of
 // its own when it is not empty. False (after the report) when it did not
 // start.
-bool StartCommand(const std::string& command, const std::string& file) {
+bool StartCommand(CommandSetting setting, const std::string& command, const std::string& file) {
   std::vector<std::string> words = SplitCommandLine(command);
-  if (words.empty()) {
-    ReportOperationError("No program is set for this operation in the Options", kFileOperationWhat);
-    return false;
-  }
-  std::string program = words.front();
-  std::vector<std::string> args(words.begin() + 1, words.end());
-  if (!file.empty()) args.push_back(file);
+  std::string program = words.empty() ? std::string() : words.front();
   std::string error;
-  if (!PSystem().StartProgram(program, args, error)) {
-    ReportOperationError(error.empty() ? FaultText(FaultCode::FileNotFound) : error, kFileOperationWhat);
-    PUi().SetBusyPointer(false);
-    return false;
+  if (!program.empty()) {
+    std::vector<std::string> args(words.begin() + 1, words.end());
+    if (!file.empty()) args.push_back(file);
+    if (PSystem().StartProgram(program, args, error)) return true;
   }
-  return true;
+  PUi().SetBusyPointer(false);
+  PUi().MessageBox(NotStartedText(setting, program, error.empty() ? FaultText(FaultCode::FileNotFound) : error),
+                   MsgIcon::Exclamation, MsgButtons::Ok, "");
+  return false;
 }
 
 // Keys go to the window that has the focus: when the program did not
 // start, that is not its window, so nothing is sent.
-void StartAndSend(const std::string& command, const std::string& file, const std::string& keys) {
-  if (!StartCommand(command, file)) return;
+void StartAndSend(CommandSetting setting, const std::string& command, const std::string& file,
+                  const std::string& keys) {
+  if (!StartCommand(setting, command, file)) return;
   if (!keys.empty()) SendKeysOrSay(keys);
 }
 
@@ -279,6 +290,7 @@ void Save() {
   // An Escape pressed before asks to stop a read, and no read runs: it must
   // not stop this write nor the next load.
   if (AppState.busyCode == kBusyAbort) AppState.busyCode = kBusyIdle;
+  WorkScope work(WorkKind::Saving);
   Step(kFileOperationWhat, [&] { WriteDataFile(path, FileDialog.fileType, SelectedSlots()); });
   HideFileDialog();
 }
@@ -292,7 +304,9 @@ void ResetFileDialog() {
   g_hooks = FileDialogHooks{};
 }
 
-void PrepareFileDialog(const std::string& tag) {
+bool PrepareFileDialog(const std::string& tag) {
+  // Neither a second load nor a save may start inside running work.
+  if (!WorkMayStart()) return false;
   if (tag == "Save") {
     SetStatusText("Saving to file ...");
   } else {
@@ -302,6 +316,7 @@ void PrepareFileDialog(const std::string& tag) {
   }
   FileDialog.tag = tag;
   SetStatusText("");
+  return true;
 }
 
 void FileDialogFormLoaded() {
@@ -359,7 +374,7 @@ void SetUpFileOperation() {
       d.fileTypes = {"Vantorel-ASCII", "Vantorel-Binary"};
       d.fileType = "Vantorel-Binary";
     } else {
-      d.fileTypes = {"Vantorel", "DADiSP", "Spice"};
+      d.fileTypes = {"Vantorel", "DADiSP", "Spice", "Spice Raw"};
       // A type the list does not offer (such as a save type) would make the
       // next load read a native file as a foreign one.
       d.fileType = std::find(d.fileTypes.begin(), d.fileTypes.end(), LoadRequest.fileType) != d.fileTypes.end()
@@ -395,7 +410,9 @@ void SetUpFileOperation() {
   Step(kSetUpWhat, [&] {
     for (int k = 0; k < 3; ++k) d.filterCaptions[static_cast<size_t>(k)] = LoadRequest.filters[static_cast<size_t>(k + 1 + FilterBase())];
   });
-  AppState.busyCode = kBusyIdle;
+  // Only a code left over from work that has ended goes back to 0: a load
+  // whose event pass let this set-up run keeps its own.
+  ClearStaleBusyCode();
   Step(kSetUpWhat, [&] {
     d.pathText = LoadRequest.path;
     d.fileSelected = -1;
@@ -423,6 +440,12 @@ void SetUpFileOperation() {
     d.filter = 4;
     ListFolder();
     SelectFittingFilters(path);
+    // No filter fits the path: "*.*" stays selected, and the list shows what
+    // it says rather than the path's own pattern, which no option names.
+    if (d.filter == 4 && d.pattern != "*.*") {
+      d.pattern = "*.*";
+      ListFolder();
+    }
   });
   Step(kSetUpWhat, [&] {
     if (d.fileSelected >= 0) return;
@@ -515,6 +538,7 @@ void FileDialogClose() {
 
 void CarryOutFileOperation() {
   FileDialogState& d = FileDialog;
+  if ((d.option == FileOp::Load || d.option == FileOp::Save) && !WorkMayStart()) return;
   PUi().SetBusyPointer(true);
   if (d.option != FileOp::Save) LoadRequest.fileType = d.fileType;
   switch (d.option) {
@@ -525,6 +549,8 @@ void CarryOutFileOperation() {
       AppState.ddeTopic.clear();
       AppState.firstLoadWindow = static_cast<uint8_t>(d.windowCurrent + 1);
       Step(kFileOperationWhat, [] { RunLoadPipeline("loadfile"); });
+      // The pipeline leaves firstLoadWindow after the windows it filled.
+      if (AppState.firstLoadWindow > d.windowCurrent + 1) NoteRecentFile(LoadRequest.path);
       break;
     case FileOp::Save:
       Run(g_hooks.repaintToolBar);
@@ -536,16 +562,16 @@ void CarryOutFileOperation() {
     case FileOp::Edit:
       if (LinkState != 0) {
         // The link's data are on the clipboard: the editor pastes them.
-        if (StartCommand(AppOptions.editCommand, "")) {
+        if (StartCommand(CommandSetting::Editor, AppOptions.editCommand, "")) {
           if (!AppOptions.editSendKeys.empty()) SendKeysOrSay(AppOptions.editSendKeys);
           SendKeysOrSay("^v");
         }
       } else {
-        StartAndSend(AppOptions.editCommand, LoadRequest.path, AppOptions.editSendKeys);
+        StartAndSend(CommandSetting::Editor, AppOptions.editCommand, LoadRequest.path, AppOptions.editSendKeys);
       }
       break;
     case FileOp::Build:
-      StartAndSend(AppOptions.buildCommand, LoadRequest.path, AppOptions.buildSendKeys);
+      StartAndSend(CommandSetting::Builder, AppOptions.buildCommand, LoadRequest.path, AppOptions.buildSendKeys);
       break;
     case FileOp::None:
       break;

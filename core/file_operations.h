@@ -58,8 +58,9 @@ FileDialogHooks& FileDialogHook();
 void ResetFileDialog();
 
 // File, Open File (tag "Load") and File, Save As (tag "Save"): the steps
-// before the dialog is shown modally.
-void PrepareFileDialog(const std::string& tag);
+// before the dialog is shown modally. False (the status says why) while
+// long work runs: the dialog is then not shown.
+bool PrepareFileDialog(const std::string& tag);
 // The form's first load, each activation, and its first paint after that.
 void FileDialogFormLoaded();
 void FileDialogActivated();

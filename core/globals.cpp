@@ -1,5 +1,7 @@
 #include "core/globals.h"
 
+#include "core/window_data.h"
+#include "core/work_guard.h"
 #include "files/links.h"
 #include "plot/draw_context.h"
 
@@ -22,6 +24,7 @@ void ResetGlobals() {
   for (auto& f : WindowForms) f = WindowControls{};
   WorkArray = SampleMatrix{};
   CurrentWindow = 0;
+  WorkArraySlot = 0;
   AppState = AppStateRecord{};
   LoadRequest = LoadRequestRecord{};
   AppOptions = AppOptionsRecord{};
@@ -31,6 +34,7 @@ void ResetGlobals() {
   LinkState = 0;
   ResetDrawing();
   ResetLinks();
+  ResetWorkGuard();
 }
 
 void SampleMatrix::Redim(int newSamples, int newSignals) {

@@ -1,14 +1,18 @@
 #include "core/load_pipeline.h"
 
 #include "core/globals.h"
+#include "core/load_rollback.h"
 #include "core/numbers.h"
 #include "core/startup.h"
 #include "core/status.h"
 #include "core/window_data.h"
+#include "core/work_guard.h"
 #include "dsp/calculus.h"
 #include "dsp/window_spectrum.h"
 #include "files/data_reader.h"
-#include "files/spice_reader.h"
+#include "files/follow_file.h"
+#include "files/load_notices.h"
+#include "files/spice_tables.h"
 #include "plot/draw_plot.h"
 #include "plot/printing.h"
 #include "plot/scaling.h"
@@ -23,7 +27,7 @@ bool g_tooManyReported = false;
 PipelineSteps DefaultSteps() {
   PipelineSteps s;
   s.readDataFile = [] { ReadDataFile(); };
-  s.readSpiceListing = [] { ReadSpiceListing(); };
+  s.readSpiceListing = [] { ReadSpiceFile(); };
   s.spectrum = [] { WindowSpectrum(); };
   s.calculus = [](bool integrate) { WindowCalculus(integrate); };
   s.convertUnits = [](int conversion) { WindowConvertUnits(conversion); };
@@ -70,14 +74,23 @@ void CreatePlotWindow() {
 }
 
 void RunLoadPipeline(const std::string& /*reason*/) {
+  // A load asked for from the events that running work lets through (a
+  // load's own progress among them) is refused: it would read into the
+  // WorkArray that the running work uses.
+  if (!WorkMayStart()) return;
+  WorkScope work(WorkKind::Load);
   g_tooManyReported = false;
   EnableWindowCommands(false);
   AppState.busyCode = kBusyLoading;
   PUi().SetBusyPointer(true);
   AppState.loadWindowCount = 0;
+  BeginLoadNotices(LoadRequest.path);
+  FollowHeaderRequest.fill(-1);
+  LoadSnapshot before(AppState.firstLoadWindow);
+  WorkArraySlot = 0;  // the reader fills the WorkArray with the file's rows
   if (LoadSlotAvailable(AppState.firstLoadWindow)) {
     InitWindowRecord(0, AppState.firstLoadWindow);
-    if (LoadRequest.fileType == "Spice")
+    if (LoadRequest.fileType == "Spice" || LoadRequest.fileType == "Spice Raw")
       g_steps.readSpiceListing();
     else
       g_steps.readDataFile();
@@ -88,6 +101,15 @@ void RunLoadPipeline(const std::string& /*reason*/) {
   if (first < 1) first = 1;
   if (first + count - 1 > kMaxSlots) count = first > kMaxSlots ? 0 : kMaxSlots - first + 1;
   AppState.loadWindowCount = static_cast<uint8_t>(count);
+  // The windows that were there keep what they had, and no slot stays taken
+  // without a complete data set, whichever reader ran and however it ended.
+  before.Settle(first, count);
+  if (count == 0 && LinkState < 3) {
+    // No new window: the window that was current stays the working
+    // context, with its own samples rather than the rows of the failed read.
+    CurrentWindow = static_cast<uint8_t>(SlotInUse(before.currentBefore()) ? before.currentBefore() : 0);
+    if (CurrentWindow != 0) RestoreContext();
+  }
 
   if (LinkState < 3) {
     LoadRequest.scanState = 99;
@@ -122,9 +144,16 @@ void RunLoadPipeline(const std::string& /*reason*/) {
         ran = true;
       }
       if (ran) StoreWorkArray(w);
+      FollowNewWindow(w, w - first);
       g_steps.rescale(0);
       g_steps.drawPlot();
+      FollowWindowDrawn(w);
     }
+  }
+  // What the load did without asking stays in the status line.
+  if (std::string notices = LoadNoticeSummary(); !notices.empty()) {
+    SetStatusText(notices);
+    NotePendingLoadSummary(notices, PClock().TickCount());
   }
   // Enabled again whether or not the read succeeded, but never while no
   // window exists: those commands must not run without a current window.

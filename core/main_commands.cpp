@@ -7,9 +7,11 @@
 #include "core/startup.h"
 #include "core/status.h"
 #include "core/window_data.h"
+#include "core/work_guard.h"
 #include "files/links.h"
 #include "plot/draw_plot.h"
 #include "plot/scaling.h"
+#include "plot/zoom_history.h"
 #include "platform/platform.h"
 
 const char* const kWaitForDataText =
@@ -17,7 +19,13 @@ const char* const kWaitForDataText =
 const char* const kFocusErrorText = "Error getting Focus. Remove window before continuning.";
 
 namespace {
-bool HaveWindow() { return SlotInUse(CurrentWindow); }
+// A command on the plot works on the window that has the focus, with its
+// own samples, and not while other long work runs.
+bool HaveWindow() {
+  if (!WorkMayStart()) return false;
+  UseFocusedWindow();
+  return SlotInUse(CurrentWindow);
+}
 // A menu item that toggles its own check mark on a click gets it put back
 // when the command does nothing, so the checks keep showing the record.
 void KeepChecks() { PMdi().CommandsChanged(); }
@@ -66,6 +74,7 @@ void CmdRedrawNow() {
 
 void CmdRescaleNow() {
   if (!HaveWindow()) return;
+  ClearZoomHistory(CurrentWindow);
   if (Commands.viewRedraw) {
     Rescale(1);
     ApplyViewArea();
@@ -105,6 +114,7 @@ void CmdToggleToolBar() {
 }
 
 bool CmdWindowAddAllowed() {
+  if (!WorkMayStart()) return false;
   if (AppState.newWindowState != 0) {
     PUi().MessageBox(kWaitForDataText, MsgIcon::Information, MsgButtons::Ok, "");
     return false;
@@ -143,7 +153,11 @@ void PlotWindowActivated(const std::string& tag) {
     return;
   }
   CurrentWindow = static_cast<uint8_t>(v);
-  if (AppState.busyCode != 0 || AppState.newWindowState != 0) return;
+  // Running work keeps its own context; so does a window being defined.
+  if (BusyWithWork() || AppState.newWindowState != 0) return;
+  // An abort request or a failed load's code that no work is left to
+  // read must not keep this window from becoming the working context.
+  ClearStaleBusyCode();
   if (!SlotInUse(CurrentWindow)) return;
   PUi().SetBusyPointer(true);
   SwitchContext();
@@ -154,7 +168,10 @@ void PlotWindowActivated(const std::string& tag) {
 void PlotWindowKey(int slot, int character) {
   if (slot >= 1 && slot <= kMaxSlots) CurrentWindow = static_cast<uint8_t>(slot);
   if (character == 27) {
-    AppState.busyCode = kBusyAbort;
+    // The abort request is for running work (a read, a drawing); with none
+    // running it would stop the next drawing at its first point and keep
+    // focus changes from switching context.
+    if (WorkRunning()) AppState.busyCode = kBusyAbort;
     PUi().Beep();
   } else if (character == 92) {
     ToggleCaptionHold();
@@ -193,6 +210,7 @@ void UnloadPlotWindow(int slot) {
   CurrentWindow = static_cast<uint8_t>(slot);
   SetStatusText("Unloading window # " + std::to_string(slot) + " and all of its resources");
   DeleteWindowMetafile(slot);
+  ClearZoomHistory(slot);
   if (PMdi().HasPlotWindow(slot)) PMdi().ReleasePlotWindow(slot);
   LinkSlotReleased(slot);  // a link feeding this window ends with it
   if (Commands.commentSlot == slot) {

@@ -10,6 +10,7 @@
 #include "core/report.h"
 #include "core/status.h"
 #include "core/window_data.h"
+#include "core/work_guard.h"
 #include "files/name_tables.h"
 #include "platform/platform.h"
 #include "plot/draw_plot.h"
@@ -21,8 +22,12 @@ const char* const kAddingWindowText = "Adding new Window ...";
 const char* const kAddWindowTitle = "Vantorel - Add new Window";
 const char* const kAllSlotsInUseText =
     "All 12 windows are in use. Delete a window before adding a new one.";
+const char* const kNoSamplesYetText =
+    "This window has no samples yet: write its equations on the Equations tab and press Evaluate.";
 const char* const kAddCaption = "Add ...";
 const char* const kDeleteCaption = "Delete";
+const char* const kEmptyCaptionText =
+    "A window needs a caption: an empty one is not taken. The caption stays \"";
 
 namespace {
 
@@ -111,7 +116,13 @@ void ShowWindow(SignalPanelControls& c) {
     c.grdGlobal[static_cast<size_t>(s)] = {g.dataSetName, IntText(g.numSignals), IntText(g.numSamples)};
   }
   c.txtCaption = w.dataSetName;
-  c.txtNumSamp = std::to_string(w.numSamples);
+  // A count typed for this window waits for Evaluate, also while the panel
+  // goes to the back and comes to the front again (a message box, a click
+  // into a plot); another window shows its own count.
+  if (c.txtNumSampSlot != slot) {
+    c.txtNumSamp = std::to_string(w.numSamples);
+    c.txtNumSampSlot = 0;
+  }
   c.cboPlotType = PlotTypeName(w.plotType);
   c.cboConnType = ConnTypeName(w.connType);
   c.cboLogScale = LogScaleEntry(w.xLog != kFalse, w.yLog != kFalse);
@@ -131,6 +142,12 @@ void ShowWindow(SignalPanelControls& c) {
     if (e.empty()) e = AppState.newWindowState == 2 ? "?" : "Data ";
   }
   EqnShowWindow(c);
+  // Nothing is being edited yet: the Data check and the copy buttons wait
+  // for the equation editor.
+  c.eqn.chkData = false;
+  c.eqn.chkDataEnabled = false;
+  c.eqn.cmdCopyToEqnEnabled = false;
+  c.eqn.cmdCopyToHistEnabled = false;
   c.chkGrid = AppOptions.showGrid != kFalse;
   c.optLarge = AppOptions.symbolSize == 4;
   c.optMedium = AppOptions.symbolSize == 3;
@@ -226,7 +243,20 @@ void PanelWindowChosen(SignalPanelControls& c, int entry) {
 
 void PanelCaptionChanged(SignalPanelControls& c, const std::string& text) {
   c.txtCaption = text;
-  if (PlotWindow* w = Current(); w && c.headerEnabled) w->dataSetName = text;
+  PlotWindow* w = Current();
+  if (!w || !c.headerEnabled) return;
+  // A slot is in use exactly while its window is shown, and an empty data
+  // set name frees the slot: the window keeps its name until a new one is typed.
+  if (text.empty()) {
+    SetStatusText(std::string(kEmptyCaptionText) + w->dataSetName + "\"");
+    return;
+  }
+  w->dataSetName = text;
+}
+
+void PanelCaptionLeft(SignalPanelControls& c) {
+  PlotWindow* w = Current();
+  if (w && c.headerEnabled && c.txtCaption.empty()) c.txtCaption = w->dataSetName;
 }
 
 void PanelSignalCellSelected(SignalPanelControls& c, int row, int col) {
@@ -353,6 +383,7 @@ void PanelDateChanged(SignalPanelControls& c, const std::string& text) { c.txtDa
 void PanelTimeChanged(SignalPanelControls& c, const std::string& text) { c.txtTime = AppState.time = text; }
 
 void PanelAddDeleteWindow(SignalPanelControls& c) {
+  if (!WorkMayStart()) return;
   if (c.cmdAddWindowCaption == kAddCaption) PanelAddWindow(c);
   else if (c.cmdAddWindowCaption == kDeleteCaption) PanelDeleteWindow(c);
 }
@@ -424,6 +455,10 @@ void PanelAddWindow(SignalPanelControls& c) {
     PanelActivate(c);
   }
   AppState.newWindowState = 2;
+  // The new window takes the focus and the panel comes back to the front,
+  // which shows the new window in it; a tool window that never lost the
+  // focus gets no such activation, so it is run here.
+  if (!fromMenu) PanelActivate(c);
   PUi().DoEvents();
   c.cmdDelSigEnabled = false;
   AppState.busyCode = kBusyIdle;
@@ -437,6 +472,12 @@ void PanelDeleteWindow(SignalPanelControls& c) {
 
 void PanelRedraw(SignalPanelControls& c) {
   (void)c;
+  if (!WorkMayStart()) return;
+  if (WindowLacksData(CurrentWindow)) {
+    // A new window before its first Evaluate: no ranges, nothing to draw.
+    PUi().MessageBox(kNoSamplesYetText, MsgIcon::Information, MsgButtons::Ok, "");
+    return;
+  }
   AppState.newWindowState = 0;
   EnableWindowCommands(true);
   SwitchContext();
@@ -465,7 +506,9 @@ bool WindowLacksData(int slot) {
 }
 
 void PanelClose(SignalPanelControls& c) {
-  if (WindowLacksData(CurrentWindow)) {
+  // While work runs the WorkArray holds that work's samples: the window is
+  // judged by its own storage only, and the work keeps its busyCode.
+  if (WindowLacksData(CurrentWindow) && !WorkRunning()) {
     std::string entry = c.cboWindow >= 0 && c.cboWindow < static_cast<int>(c.cboWindowItems.size())
                             ? c.cboWindowItems[static_cast<size_t>(c.cboWindow)]
                             : std::string();
@@ -476,7 +519,7 @@ void PanelClose(SignalPanelControls& c) {
   }
   // Closing ends the definition of a new window whatever it held.
   AppState.newWindowState = 0;
-  AppState.busyCode = kBusyIdle;
+  ClearStaleBusyCode();
   EnableAddControls(c);
   c.visible = false;
 }
@@ -484,4 +527,6 @@ void PanelClose(SignalPanelControls& c) {
 void PanelDeactivate(SignalPanelControls& c) {
   c.txtSigVisible = false;
   c.grdSigRow = 0;
+  c.eqn.txtEqnVisible = false;
+  c.eqn.grdEqnRow = 0;
 }

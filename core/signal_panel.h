@@ -60,6 +60,9 @@ struct SignalPanelControls {
   std::vector<std::string> plotTypeItems, connTypeItems, logScaleItems, viewModeItems;
   std::string cboPlotType, cboConnType, cboLogScale, cboViewMode;  // the entry shown
   std::string txtNumSamp;
+  // The window whose count the user typed into txtNumSamp and has not yet
+  // evaluated (0: none): showing that window again keeps the typed count.
+  int txtNumSampSlot = 0;
   // Equations tab.
   EquationsTab eqn;
   // Symbols tab.
@@ -79,6 +82,7 @@ extern const char* const kPanelLoadingText;    // "Loading Control form... pleas
 extern const char* const kAddingWindowText;    // "Adding new Window ..."
 extern const char* const kAddWindowTitle;      // "Vantorel - Add new Window"
 extern const char* const kAllSlotsInUseText;   // all 12 windows in use
+extern const char* const kNoSamplesYetText;    // Redraw of a window before its first Evaluate
 extern const char* const kAddCaption;          // "Add ..."
 extern const char* const kDeleteCaption;       // "Delete"
 
@@ -110,7 +114,11 @@ void PanelOpen(SignalPanelControls& c, int tab);
 void PanelOpenForNewWindow(SignalPanelControls& c);
 
 // Header tab.
+// An empty text is refused (the status says so): the window keeps its
+// data set name, and the box shows it again when the focus leaves it.
 void PanelCaptionChanged(SignalPanelControls& c, const std::string& text);
+void PanelCaptionLeft(SignalPanelControls& c);
+extern const char* const kEmptyCaptionText;  // "A window needs a caption: ... stays \"" 
 void PanelSignalCellSelected(SignalPanelControls& c, int row, int col);
 void PanelSignalEdited(SignalPanelControls& c, const std::string& text);
 void PanelPlotTypeChosen(SignalPanelControls& c, const std::string& word);

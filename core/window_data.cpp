@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/status.h"
 #include "plot/draw_context.h"
+#include "plot/zoom_history.h"
 #include "plot/draw_plot.h"
 #include "plot/scaling.h"
 #include "platform/platform.h"
@@ -32,8 +33,16 @@ void CopySampleMatrix(int slot, CopyDirection direction) {
     CopyWhole(WorkArray, SlotSamples[slot]);
 }
 
-void LoadWorkArray(int slot) { CopySampleMatrix(slot, CopyDirection::SlotToWork); }
-void StoreWorkArray(int slot) { CopySampleMatrix(slot, CopyDirection::WorkToSlot); }
+int WorkArraySlot = 0;
+
+void LoadWorkArray(int slot) {
+  CopySampleMatrix(slot, CopyDirection::SlotToWork);
+  if (ValidSlot(slot)) WorkArraySlot = slot;
+}
+void StoreWorkArray(int slot) {
+  CopySampleMatrix(slot, CopyDirection::WorkToSlot);
+  if (ValidSlot(slot)) WorkArraySlot = slot;
+}
 
 void InitWindowRecord(int source, int target) {
   if (source < 0 || source > kMaxSlots || target < 0 || target > kMaxSlots) return;
@@ -89,11 +98,18 @@ void CommitWindowData(int slot) {
   const PlotWindow& w = WindowTable[slot];
   SlotSamples[slot].Redim(w.numSamples, w.numSignals);
   CopyMappedSignals(slot);
+  ClearZoomHistory(slot);  // the zooms of the data before mean nothing now
 }
 
 void SwitchContext() {
   PUi().SetBusyPointer(true);
   SetStatusText("Changing Context to Window #" + std::to_string(CurrentWindow));
+  RestoreContext();
+  SetStatusText("");
+  PUi().SetBusyPointer(false);
+}
+
+void RestoreContext() {
   SyncTypeMenus();
   if (SlotInUse(CurrentWindow)) {
     const PlotWindow& w = WindowTable[CurrentWindow];
@@ -110,8 +126,16 @@ void SwitchContext() {
   }
   LoadWorkArray(CurrentWindow);
   if (SlotInUse(CurrentWindow)) BuildLegendLabels();
-  SetStatusText("");
-  PUi().SetBusyPointer(false);
+}
+
+void UseFocusedWindow() {
+  int active = PMdi().ActiveSlot();
+  if (SlotInUse(active) && active != CurrentWindow) {
+    CurrentWindow = static_cast<uint8_t>(active);
+    SwitchContext();
+  } else if (SlotInUse(CurrentWindow) && WorkArraySlot != CurrentWindow) {
+    SwitchContext();
+  }
 }
 
 void FocusActiveWindow() {

@@ -15,7 +15,20 @@ void MapAllSignals(int slot);
 void CommitWindowData(int slot);
 void CopyMappedSignals(int slot);
 void SwitchContext();
+// The steps of SwitchContext without its status texts and pointer: a paint
+// of another window puts the working context back with it.
+void RestoreContext();
 void FocusActiveWindow();
+// The slot whose samples the WorkArray holds (the last one loaded into it
+// or stored from it); 0 when the WorkArray holds something else, such as
+// the rows of a load.
+extern int WorkArraySlot;
+// Before a command works on samples: the window that has the focus is the
+// working context, its samples in the WorkArray. A window chosen elsewhere
+// (the Signal Panel's list, a paint) leaves CurrentWindow on it without its
+// samples; such a command would otherwise mix one window's record with
+// another's samples.
+void UseFocusedWindow();
 void ResetLoadRequest();
 
 // Two-way name tables: code -> word (empty for an unknown code) and word ->

@@ -26,6 +26,7 @@ std::string StackCell::AsText() const {
 void EvalStackRecord::Reset() {
   count_ = 0;
   capacity_ = 0;
+  bigStackShown_ = false;
 }
 
 void EvalStackRecord::Push(StackCell v) {
@@ -34,7 +35,10 @@ void EvalStackRecord::Push(StackCell v) {
     capacity_ += 10;
     if (cells_.size() < static_cast<size_t>(capacity_) + 1) cells_.resize(capacity_ + 1);
   }
-  if (capacity_ > kBigStackCapacity) PUi().MessageBox("big stack ???", MsgIcon::None, MsgButtons::Ok, "");
+  if (capacity_ > kBigStackCapacity && !bigStackShown_) {
+    bigStackShown_ = true;
+    PUi().MessageBox("big stack ???", MsgIcon::None, MsgButtons::Ok, "");
+  }
   cells_[count_] = std::move(v);
 }
 

@@ -20,7 +20,7 @@ struct StackCell {
   std::string AsText() const;
 };
 
-// Capacity above which every push warns "big stack ???".
+// Capacity above which a push warns "big stack ???".
 constexpr int kBigStackCapacity = 2000;
 
 class EvalStackRecord {
@@ -28,7 +28,8 @@ class EvalStackRecord {
   // Count and capacity back to 0; the storage stays allocated.
   void Reset();
   // Grows the capacity by 10 cells when full; while the capacity is above
-  // 2000 every push shows "big stack ???" (no icon) and still completes.
+  // 2000 a push shows "big stack ???" (no icon), once until the next
+  // Reset, and still completes.
   void Push(StackCell v);
   // "Stack Pop on empty stack" (critical icon) and an empty cell when empty.
   StackCell Pop();
@@ -40,6 +41,7 @@ class EvalStackRecord {
  private:
   int count_ = 0;
   int capacity_ = 0;
+  bool bigStackShown_ = false;  // one warning per translation, not one per push
   std::vector<StackCell> cells_ = std::vector<StackCell>(1);  // cell 0 unused
 };
 

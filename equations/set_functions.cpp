@@ -229,15 +229,19 @@ void Transform(const std::string& fn, const Params& p, int t, int n, SetFunction
   const float fs = ToSingle(CheckedDivide(nw - 1.0, xSpan));
   const float step = ToSingle(CheckedDivide(fs * run.pointsRatio, nw));
 
-  const Signal re(s, n);
+  // A spectrum too long for the window is transformed at its full length
+  // and its first N points (the first half) are kept.
+  const bool spectrum = fn == "SPEC";
+  const int len = spectrum && run.transformLength > n ? run.transformLength : n;
+  const Signal re(s, len);
   const bool complexInput = p3 != p2;  // P2 is then a reference
-  const Signal im(complexInput ? SourceOf(p2) : Source{}, complexInput ? n : 0);
-  std::vector<float> data(2 * static_cast<size_t>(std::max(n, 0)));
-  for (int k = 1; k <= n; ++k) {
+  const Signal im(complexInput ? SourceOf(p2) : Source{}, complexInput ? len : 0);
+  std::vector<float> data(2 * static_cast<size_t>(std::max(len, 0)));
+  for (int k = 1; k <= len; ++k) {
     data[2 * (k - 1)] = re.at(k);
     data[2 * (k - 1) + 1] = im.at(k);
   }
-  FourierTransform(data.data(), n, fn == "IFFT" ? -1 : 1);
+  FourierTransform(data.data(), len, fn == "IFFT" ? -1 : 1);
 
   float x = -step;
   Store(0, 0, x);
@@ -246,8 +250,8 @@ void Transform(const std::string& fn, const Params& p, int t, int n, SetFunction
     Store(k, 0, x);
   }
 
-  const bool spectrum = fn == "SPEC";
-  for (int k = 1; k <= n; ++k) {
+  double peak = -HUGE_VAL;  // of the whole transform, kept points or not
+  for (int k = 1; k <= len; ++k) {
     const double r = data[2 * (k - 1)], i = data[2 * (k - 1) + 1];
     const double power = r * r + i * i;
     double v;
@@ -263,18 +267,23 @@ void Transform(const std::string& fn, const Params& p, int t, int n, SetFunction
     } else {
       if (p3 == "MDB") v = Decibels(power, kSpectrumFloor);
       else if (p3.empty() || p3 == "MAG" || p3 == "MNR") v = std::sqrt(power);
-      else if (p3 == "NMG") v = 2 * std::sqrt(power) / n;
-      else if (p3 == "NPS") v = 2 * power / n;
+      else if (p3 == "NMG") v = 2 * std::sqrt(power) / len;
+      else if (p3 == "NPS") v = 2 * power / len;
       else continue;  // any other option leaves the target alone
     }
-    StoreTarget(k, t, n, v);
+    if (k <= n) {
+      StoreTarget(k, t, n, v);
+    } else {
+      // Beyond the kept half only the peak counts (as the single it would be).
+      peak = std::max(peak, static_cast<double>(ToSingle(v)));
+    }
   }
 
   if (!spectrum) return;
   run.spectrum = true;
   if (p3 == "MNR" || p3 == "MDB") {
     // The peak reads 0.
-    const double peak = SignalMaximum(WorkArray, t);
+    peak = std::max(peak, static_cast<double>(SignalMaximum(WorkArray, t)));
     for (int k = 1; k <= n; ++k) Store(k, t, TargetValue(k, t) - peak);
   }
 }

@@ -28,6 +28,9 @@ struct SetFunctionRun {
   // transform: the count before it was rounded up to a power of two,
   // divided by that power of two N. It scales the frequency axis.
   double pointsRatio = 1;
+  // The length of a SPEC transform longer than the window can hold (the
+  // window's N is then its first half); 0 when the transform has N points.
+  int transformLength = 0;
   // Set by EXTR: the Hold option of the number-of-points selector is to be
   // selected.
   bool selectHold = false;

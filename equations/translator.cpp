@@ -10,6 +10,7 @@
 #include "core/numbers.h"
 #include "equations/eval_stack.h"
 #include "equations/function_table.h"
+#include "equations/spelling_hints.h"
 
 std::string EquationErrorText;
 
@@ -95,6 +96,8 @@ int16_t TranslateEquation(std::string_view eq, std::string& rpn) {
 
   auto fail = [&](size_t index, const std::string& message) {
     EquationErrorText = message;
+    // A name spelt as other languages spell it gets a word on what to write.
+    if (std::string hint = SpellingHint(eq, index); !hint.empty()) EquationErrorText += "\n" + hint;
     return CharPosition(eq, index);
   };
   auto emit = [&](std::string_view token) {

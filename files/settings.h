@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The version of the settings layout this program writes and expects.
 extern const char* const kSettingsVersion;  // "2.1"
@@ -39,6 +40,15 @@ void ReadSettings();
 // WIN.INI error message) when the file could not be written, WIN.INI then
 // being left as it was.
 bool WriteSettings();
+// Rewrites only the lines of these keys (atomically, every other line of
+// WIN.INI as it was). A key the section lacks is added at the end of the
+// section only when addMissing. Without a file or a section nothing is
+// written. False after the WIN.INI error message.
+enum class SettingsKey;
+bool WriteSettingsKeys(const std::vector<SettingsKey>& keys, bool addMissing);
+// The main window's place (POS_SIZE, from SavedPlacement): kept at the end
+// of a session and after a first-start placement.
+bool WriteMainWindowPosition();
 // Removes the section from WIN.INI; false after the error message.
 bool RemoveSettingsSection();
 // Appends a default section to WIN.INI (creating the file when missing);

@@ -76,6 +76,8 @@ class Fields {
   explicit Fields(const std::string& line) : tokens_(SplitValues(LeadingBlanksOff(line))) {}
   // Field k (1-based); an empty text beyond the last.
   const std::string& operator[](size_t k) const { return k < tokens_.size() ? tokens_[k] : empty_; }
+  // The line holds field k (it may be empty, as between two commas).
+  bool has(size_t k) const { return k < tokens_.size(); }
 
  private:
   static std::string LeadingBlanksOff(const std::string& s) {
@@ -85,6 +87,21 @@ class Fields {
   std::vector<std::string> tokens_;
   std::string empty_;
 };
+
+// One field of a line: a line that ends before field k (an older or
+// shortened line) leaves the field at its value, which is the built-in
+// default unless the section set it; a field that is there but cannot be
+// read is reported and keeps that value too.
+template <class F>
+void Take(const Fields& f, size_t k, F&& assign) {
+  if (!f.has(k)) return;
+  Step([&] { assign(f[k]); });
+}
+
+// A text field: only a field the line holds replaces the value.
+void TakeText(const Fields& f, size_t k, std::string& field) {
+  if (f.has(k)) field = f[k];
+}
 
 bool AskVersion(const std::string& stored) {
   std::string text = "Different version of Vantorel initialization file ...\nOld=" + stored +
@@ -148,83 +165,93 @@ SectionResult ApplyLine(const std::string& line) {
       if (f[1] != kSettingsVersion)
         return AskVersion(f[1]) ? SectionResult::ReplaceVersion : SectionResult::Cancelled;
       break;
-    case SettingsKey::FileId: LoadRequest.path = f[1]; break;
+    case SettingsKey::FileId: TakeText(f, 1, LoadRequest.path); break;
     case SettingsKey::Filters:
-      for (int k = 1; k <= 6; ++k) LoadRequest.filters[k] = f[k];
+      for (int k = 1; k <= 6; ++k) TakeText(f, static_cast<size_t>(k), LoadRequest.filters[k]);
       break;
     case SettingsKey::EditBuild:
-      o.editCommand = f[1];
-      o.editSendKeys = f[2];
-      o.buildCommand = f[3];
-      o.buildSendKeys = f[4];
-      LoadRequest.fileType = f[5];
+      TakeText(f, 1, o.editCommand);
+      TakeText(f, 2, o.editSendKeys);
+      TakeText(f, 3, o.buildCommand);
+      TakeText(f, 4, o.buildSendKeys);
+      TakeText(f, 5, LoadRequest.fileType);
+      ReplaceWindowsCommands(o);
+      // Without a type every native header line would be "unrecognized".
+      if (LoadRequest.fileType.empty()) LoadRequest.fileType = kNativeFileType;
       break;
     case SettingsKey::DispOptn:
-      Step([&] { o.numDigits = AtLeast(ByteOf(f[1]), 4); });
-      Step([&] { o.gridDivisions = AtLeast(ByteOf(f[2]), 1); });
-      Step([&] { o.legendChars = AtLeast(ByteOf(f[3]), 4); });
-      Step([&] { o.splinePoints = AtLeast(ByteOf(f[4]), 1); });
-      Step([&] { o.plotLineWidth = AtLeast(ShortOf(f[5]), 1); });
-      Step([&] { o.showGrid = ShortOf(f[6]); });
-      Step([&] { o.symbolSize = ByteOf(f[7]); });
-      Step([&] { o.legendUnits = ShortOf(f[8]); });
-      Step([&] { o.polarAxis = ShortOf(f[9]); });
+      Take(f, 1, [&](const std::string& v) { o.numDigits = AtLeast(ByteOf(v), 4); });
+      Take(f, 2, [&](const std::string& v) { o.gridDivisions = AtLeast(ByteOf(v), 1); });
+      Take(f, 3, [&](const std::string& v) { o.legendChars = AtLeast(ByteOf(v), 4); });
+      Take(f, 4, [&](const std::string& v) { o.splinePoints = AtLeast(ByteOf(v), 1); });
+      Take(f, 5, [&](const std::string& v) { o.plotLineWidth = AtLeast(ShortOf(v), 1); });
+      Take(f, 6, [&](const std::string& v) { o.showGrid = ShortOf(v); });
+      Take(f, 7, [&](const std::string& v) { o.symbolSize = ByteOf(v); });
+      Take(f, 8, [&](const std::string& v) { o.legendUnits = ShortOf(v); });
+      Take(f, 9, [&](const std::string& v) { o.polarAxis = ShortOf(v); });
       break;
     case SettingsKey::InterAct:
-      Step([&] { o.markerWidth = AtLeast(ByteOf(f[1]), 1); });
-      Step([&] { o.markerKeyCode = ByteOf(f[2]); });
-      Step([&] { o.markerType = ByteOf(f[3]); });
-      Step([&] { o.toolTips = ShortOf(f[4]); });
-      Step([&] { o.confirmDelete = ShortOf(f[5]); });
+      Take(f, 1, [&](const std::string& v) { o.markerWidth = AtLeast(ByteOf(v), 1); });
+      Take(f, 2, [&](const std::string& v) { o.markerKeyCode = ByteOf(v); });
+      Take(f, 3, [&](const std::string& v) { o.markerType = ByteOf(v); });
+      Take(f, 4, [&](const std::string& v) { o.toolTips = ShortOf(v); });
+      Take(f, 5, [&](const std::string& v) { o.confirmDelete = ShortOf(v); });
       break;
     case SettingsKey::ColorFont:
-      Step([&] { o.gridColor = LongOf(f[1]); });
-      Step([&] { o.backColor = LongOf(f[2]); });
-      SavedPlacement.fontName = f[3];
-      Step([&] {
-        float size = SingleOf(f[4]);
+      Take(f, 1, [&](const std::string& v) { o.gridColor = LongOf(v); });
+      Take(f, 2, [&](const std::string& v) { o.backColor = LongOf(v); });
+      if (f.has(3) && !f[3].empty()) SavedPlacement.fontName = f[3];
+      Take(f, 4, [&](const std::string& v) {
+        float size = SingleOf(v);
         if (!(size > 0)) throw Fault(FaultCode::InvalidCall);
         SavedPlacement.fontSize = size;
       });
       break;
     case SettingsKey::Type:
-      Step([&] { t.plotType = InRange(ByteOf(f[1]), 1, 3); });
-      Step([&] { t.connType = InRange(ByteOf(f[2]), 1, 3); });
-      Step([&] { t.xLog = ToFlag(NonZero(f[3])); });
-      Step([&] { t.yLog = ToFlag(NonZero(f[4])); });
+      Take(f, 1, [&](const std::string& v) { t.plotType = InRange(ByteOf(v), 1, 3); });
+      Take(f, 2, [&](const std::string& v) { t.connType = InRange(ByteOf(v), 1, 3); });
+      Take(f, 3, [&](const std::string& v) { t.xLog = ToFlag(NonZero(v)); });
+      Take(f, 4, [&](const std::string& v) { t.yLog = ToFlag(NonZero(v)); });
       break;
     case SettingsKey::Display:
-      Step([&] {
-        int16_t redraw = ShortOf(f[1]);
+      Take(f, 1, [&](const std::string& v) {
+        int16_t redraw = ShortOf(v);
         Commands.viewRedraw = redraw != 0;
         SavedPlacement.drawModePressed = redraw == -1;
       });
-      Step([&] { t.viewArea = InRange(ShortOf(f[2]), 1, 4); });
-      Step([&] { Commands.toolBar = NonZero(f[3]); });
-      Step([&] { Commands.active = NonZero(f[4]); });
+      Take(f, 2, [&](const std::string& v) { t.viewArea = InRange(ShortOf(v), 1, 4); });
+      Take(f, 3, [&](const std::string& v) { Commands.toolBar = NonZero(v); });
+      Take(f, 4, [&](const std::string& v) { Commands.active = NonZero(v); });
       break;
     case SettingsKey::PosSize:
       SavedPlacement.positionRead = true;
-      Step([&] { SavedPlacement.top = LongOf(f[1]); });
-      Step([&] { SavedPlacement.left = LongOf(f[2]); });
-      Step([&] { SavedPlacement.height = LongOf(f[3]); });
-      Step([&] { SavedPlacement.width = LongOf(f[4]); });
-      Step([&] { AppState.panelTop = ShortOf(f[5]); });
-      Step([&] { AppState.panelLeft = ShortOf(f[6]); });
+      Take(f, 1, [&](const std::string& v) { SavedPlacement.top = LongOf(v); });
+      Take(f, 2, [&](const std::string& v) { SavedPlacement.left = LongOf(v); });
+      Take(f, 3, [&](const std::string& v) { SavedPlacement.height = LongOf(v); });
+      Take(f, 4, [&](const std::string& v) { SavedPlacement.width = LongOf(v); });
+      Take(f, 5, [&](const std::string& v) { AppState.panelTop = ShortOf(v); });
+      Take(f, 6, [&](const std::string& v) { AppState.panelLeft = ShortOf(v); });
       break;
     case SettingsKey::PrintSet:
-      Step([&] { p.height = SingleOf(f[1]); });
-      Step([&] { p.width = SingleOf(f[2]); });
-      Step([&] { p.top = SingleOf(f[3]); });
-      Step([&] { p.left = SingleOf(f[4]); });
-      Step([&] { p.fitPage = ShortOf(f[5]); });
-      Step([&] { p.lineWidth = ShortOf(f[6]); });
-      Step([&] { p.blackAndWhite = ShortOf(f[7]); });
-      Step([&] { p.windowGap = SingleOf(f[8]); });
-      Step([&] { p.physicalMargin = SingleOf(f[9]); });
+      Take(f, 1, [&](const std::string& v) { p.height = SingleOf(v); });
+      Take(f, 2, [&](const std::string& v) { p.width = SingleOf(v); });
+      Take(f, 3, [&](const std::string& v) { p.top = SingleOf(v); });
+      Take(f, 4, [&](const std::string& v) { p.left = SingleOf(v); });
+      Take(f, 5, [&](const std::string& v) { p.fitPage = ShortOf(v); });
+      Take(f, 6, [&](const std::string& v) { p.lineWidth = ShortOf(v); });
+      Take(f, 7, [&](const std::string& v) { p.blackAndWhite = ShortOf(v); });
+      Take(f, 8, [&](const std::string& v) { p.windowGap = SingleOf(v); });
+      Take(f, 9, [&](const std::string& v) { p.physicalMargin = SingleOf(v); });
       break;
     case SettingsKey::Symbols: ApplySymbols(line); break;
     case SettingsKey::Equations: ApplyEquations(line); break;
+    case SettingsKey::RecentFiles: {
+      size_t eq = line.find('=');
+      AppState.recentFiles = eq == std::string::npos
+                                 ? std::vector<std::string>()
+                                 : ParseRecentFilesFields(std::string_view(line).substr(eq + 1), kRecentFilesMax);
+      break;
+    }
   }
   return SectionResult::Done;
 }
@@ -239,9 +266,14 @@ SectionResult ApplySection(const std::vector<std::string>& lines) {
   return SectionResult::Done;
 }
 
-// The defaults take effect without a file, when WIN.INI cannot be read or
-// given a section.
-void ApplyDefaults() { ApplySection(DefaultSettingsLines()); }
+// The built-in defaults: in force before a section is applied (so that a
+// key or field the section lacks keeps its default), and alone when WIN.INI
+// cannot be read or given a section. They hold no stored position: the main
+// window then takes its first-start place.
+void ApplyDefaults() {
+  ApplySection(DefaultSettingsLines());
+  SavedPlacement.positionRead = false;
+}
 
 // Giving WIN.INI a new section is a write, and its failure is reported as
 // one, even while the settings are being read.
@@ -289,7 +321,10 @@ void ReadSettings() {
     std::vector<std::string> section;
     for (size_t i = start + 1; i < ini.lines.size() && !IsSectionStart(ini.lines[i].text); ++i)
       section.push_back(std::move(ini.lines[i].text));
+    ApplyDefaults();
     SectionResult r = ApplySection(section);
+    // A section written in this call holds no place of the user's yet.
+    if (rewritten) SavedPlacement.positionRead = false;
     if (r == SectionResult::Cancelled) {
       ShutDown();
       return;

@@ -1,18 +1,23 @@
 #include "files/settings_section.h"
 
 #include <array>
+#include <cctype>
 #include <utility>
 
+#include "core/records.h"
 #include "files/ini_file.h"
 #include "platform/platform.h"
 
 const char* const kSectionLine = "[Vantorel]";
+const char* const kDefaultEditCommand = "xdg-open";
+const char* const kDefaultBuildCommand = "python3";
+const char* const kNativeFileType = "Vantorel";
 
 namespace {
 
 // In the order in which a new section lists them. No key is the beginning
 // of another, so the first match is the only one.
-constexpr std::array<std::pair<SettingsKey, std::string_view>, 13> kKeys{{
+constexpr std::array<std::pair<SettingsKey, std::string_view>, 14> kKeys{{
     {SettingsKey::VersionId, "VERSION_ID"},
     {SettingsKey::FileId, "FILE_ID"},
     {SettingsKey::Filters, "FILTERS"},
@@ -26,9 +31,17 @@ constexpr std::array<std::pair<SettingsKey, std::string_view>, 13> kKeys{{
     {SettingsKey::PrintSet, "PRINT_SET"},
     {SettingsKey::Symbols, "SYMBOLS"},
     {SettingsKey::Equations, "EQUATIONS="},
+    {SettingsKey::RecentFiles, "RECENT_FILES"},
 }};
 
 int busyDepth = 0;
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -48,8 +61,8 @@ std::vector<std::string> DefaultSettingsLines() {
   return {
       "VERSION_ID=2.1",
       "FILE_ID=" + OneLine(PSystem().ProgramFolder()) + ",",
-      "FILTERS=*.txt,*.csv,*.mds,*.bas,*.c,*.txt",
-      "EDIT_BUILD=NOTEPAD.EXE,,QBasic.exe,,Vantorel",
+      "FILTERS=*.txt,*.csv,*.mds,*.py,*.txt,*.csv",
+      std::string("EDIT_BUILD=") + kDefaultEditCommand + ",," + kDefaultBuildCommand + ",," + kNativeFileType,
       "DISP_OPTN=10,10,12,4,1,-1,3,-1,-1",
       "INTER_ACT=1,13,1,-1,-1",
       "COLOR_FONT=12632256,16777215,Arial,10",
@@ -62,6 +75,11 @@ std::vector<std::string> DefaultSettingsLines() {
       "Spec(w1.1,\"mag\");(i-31/2)/40;sinc(2*pi*6*x)*gham(0);corr(w1.1,w2.1);"
       "2*Gsqr(30)-1;Gtri(30,1);",
   };
+}
+
+void ReplaceWindowsCommands(AppOptionsRecord& o) {
+  if (EqualNoCase(o.editCommand, "NOTEPAD.EXE")) o.editCommand = kDefaultEditCommand;
+  if (EqualNoCase(o.buildCommand, "QBasic.exe")) o.buildCommand = kDefaultBuildCommand;
 }
 
 std::string WithoutSettingsSection(const std::string& content) {
@@ -99,6 +117,47 @@ void ReportIniError(const std::string& failure, IniStep step) {
   const char* during = step == IniStep::Reading ? "Reading" : "Writing";
   PUi().MessageBox("Error [" + failure + "] during " + during + " of WIN.INI file.",
                    MsgIcon::Exclamation, MsgButtons::Ok, "");
+}
+
+std::string RecentFilesFields(const std::vector<std::string>& paths) {
+  std::string s;
+  for (const auto& p : paths) {
+    for (char c : p) {
+      switch (c) {
+        case '%': s += "%25"; break;
+        case ';': s += "%3B"; break;
+        case '\r': s += "%0D"; break;
+        case '\n': s += "%0A"; break;
+        default: s += c;
+      }
+    }
+    s += ';';
+  }
+  return s;
+}
+
+std::vector<std::string> ParseRecentFilesFields(std::string_view text, size_t most) {
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  std::vector<std::string> out;
+  std::string entry;
+  for (size_t i = 0; i < text.size() && out.size() < most; ++i) {
+    char c = text[i];
+    if (c == ';') {
+      if (!entry.empty()) out.push_back(entry);
+      entry.clear();
+    } else if (c == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+      entry += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+      i += 2;
+    } else {
+      entry += c;
+    }
+  }
+  return out;  // a last entry without its ";" was cut off: it is dropped
 }
 
 std::string OneLine(std::string_view text) {

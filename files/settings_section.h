@@ -25,6 +25,7 @@ enum class SettingsKey {
   PrintSet,
   Symbols,
   Equations,
+  RecentFiles,  // newer than the layout 2.1: older sections lack it
 };
 
 // The key a line of the section begins with (exact case, at the very start
@@ -35,6 +36,17 @@ std::string KeyName(SettingsKey key);
 
 // A section line begins with "[" (it ends the section before it).
 inline bool IsSectionStart(std::string_view text) { return !text.empty() && text[0] == '['; }
+
+// Defaults that fit a Linux desktop: Edit opens the file in the desktop's
+// own program for it, Build runs a Python script (which writes a data file
+// to load), and a file of no stated type is read as the native format.
+extern const char* const kDefaultEditCommand;   // "xdg-open"
+extern const char* const kDefaultBuildCommand;  // "python3"
+extern const char* const kNativeFileType;       // "Vantorel"
+// Commands stored by the Windows program (NOTEPAD.EXE, QBasic.exe) cannot
+// run here: they become the defaults above. Any other command is kept.
+struct AppOptionsRecord;
+void ReplaceWindowsCommands(AppOptionsRecord& options);
 
 // The lines of a default section after "[Vantorel]", as a new section lists
 // them (no empty lines).
@@ -54,6 +66,12 @@ enum class IniStep { Reading, Writing };
 // "Error [" + the failure's text + "] during Reading of WIN.INI file." (or
 // "during Writing"), exclamation icon.
 void ReportIniError(const std::string& failure, IniStep step);
+
+// The recent-files line's entries: each followed by ";", with "%", ";" and
+// line breaks written as %25, %3B, %0D, %0A, so every path comes back as the
+// bytes it was.
+std::string RecentFilesFields(const std::vector<std::string>& paths);
+std::vector<std::string> ParseRecentFilesFields(std::string_view text, size_t most);
 
 // A text written into a settings line stays on that line: line breaks in it
 // become blanks, so no value can add lines or sections to WIN.INI.

@@ -82,6 +82,7 @@ std::string KeyLine(SettingsKey key) {
       for (int n = 1; n <= kHistorySize; ++n) s += OneLine(AppState.equationHistory[n]) + ";";
       return s;
     }
+    case SettingsKey::RecentFiles: return name + RecentFilesFields(AppState.recentFiles);
   }
   return "";
 }
@@ -104,6 +105,43 @@ std::string WithCurrentSettings(const IniText& ini, size_t sectionLine) {
       out.lines.push_back(line);
   }
   for (; i < ini.lines.size(); ++i) out.lines.push_back(ini.lines[i]);
+  return JoinIniLines(out);
+}
+
+// The file with only the lines of `keys` rewritten; every other line is
+// copied as it is. A key the section lacks is added after its last
+// non-empty line when addMissing.
+std::string WithKeysRewritten(const IniText& ini, size_t sectionLine, const std::vector<SettingsKey>& keys,
+                              bool addMissing) {
+  IniText out;
+  out.eol = ini.eol;
+  std::vector<bool> seen(keys.size(), false);
+  size_t end = sectionLine + 1;
+  while (end < ini.lines.size() && !IsSectionStart(ini.lines[end].text)) ++end;
+  size_t lastFilled = sectionLine;
+  for (size_t i = sectionLine + 1; i < end; ++i)
+    if (!ini.lines[i].text.empty()) lastFilled = i;
+  for (size_t i = 0; i < ini.lines.size(); ++i) {
+    const IniLine& line = ini.lines[i];
+    bool replaced = false;
+    if (i > sectionLine && i < end) {
+      SettingsKey key = KeyOfLine(line.text);
+      for (size_t k = 0; k < keys.size(); ++k)
+        if (keys[k] == key) {
+          out.lines.push_back({KeyLine(key), line.eol});
+          seen[k] = true;
+          replaced = true;
+        }
+    }
+    if (!replaced) out.lines.push_back(line);
+    if (i == lastFilled && addMissing) {
+      // A last line without a line end gets one before the new line.
+      if (out.lines.back().eol.empty()) out.lines.back().eol = ini.eol;
+      for (size_t k = 0; k < keys.size(); ++k)
+        if (!seen[k]) out.lines.push_back({KeyLine(keys[k]), i + 1 < ini.lines.size() ? ini.eol : ""});
+      for (size_t k = 0; k < keys.size(); ++k) seen[k] = true;
+    }
+  }
   return JoinIniLines(out);
 }
 
@@ -166,3 +204,23 @@ bool AppendDefaultSettings() {
   SettingsBusy busy;
   return RewriteIni([](const std::string& content) { return WithDefaultSettings(content); });
 }
+
+bool WriteSettingsKeys(const std::vector<SettingsKey>& keys, bool addMissing) {
+  SettingsBusy busy;
+  const std::string path = IniFolderPath("WIN.INI");
+  try {
+    std::string content;
+    if (!ReadWholeFile(path, content)) return true;
+    IniText ini = SplitIniLines(content);
+    size_t section = SectionLineOf(ini);
+    if (section == ini.lines.size()) return true;  // no section to keep them in
+    std::string updated = WithKeysRewritten(ini, section, keys, addMissing);
+    if (updated != content) ReplaceFileAtomically(path, updated);
+    return true;
+  } catch (const Fault& e) {
+    ReportIniError(e.text(), IniStep::Writing);
+    return false;
+  }
+}
+
+bool WriteMainWindowPosition() { return WriteSettingsKeys({SettingsKey::PosSize}, false); }

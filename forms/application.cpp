@@ -1,17 +1,24 @@
 #include "forms/application.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QStringList>
+#include <algorithm>
+#include <string>
+#include <vector>
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 #include "core/globals.h"
 #include "core/report.h"
 #include "core/startup.h"
+#include "core/status.h"
 #include "files/links.h"
+#include "forms/e2e_probe.h"
 #include "forms/main_window.h"
 #include "forms/printer_port.h"
 #include "forms/start_form.h"
@@ -58,7 +65,11 @@ void StartLinks(MainWindow* main, QtLinkTransport& links) {
   // A closed plot window that the link fed ends the link.
   QObject::connect(main->mdiArea(), &QMdiArea::subWindowActivated, main, [] { CheckLinkWindow(); });
   std::string error;
-  if (!StartLinkSource(error)) std::fprintf(stderr, "vantorel: no link source: %s\n", error.c_str());
+  if (!StartLinkSource(error)) {
+    // The user sees why other programs cannot reach this one.
+    std::fprintf(stderr, "vantorel: no link source: %s\n", error.c_str());
+    SetStatusText(error);
+  }
 }
 
 }  // namespace
@@ -76,6 +87,18 @@ void InstallQtPlatform(MainWindow* main) {
   s.mdi = main;
   InstallPlatform(s);
   ProgramPrinter().setParent(main);
+  ProgramPrinter().askPdfPath = [main](const QString& proposal) -> std::optional<QString> {
+    if (Unattended()) return proposal;  // a command from another program: nobody to ask
+    QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : main;
+    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Vantorel - Print to PDF"), proposal,
+                                                QStringLiteral("PDF (*.pdf);;All files (*)"));
+    if (path.isEmpty()) return std::nullopt;
+    return path;
+  };
+  ProgramPrinter().pdfWritten = [](const QString& path) {
+    PUi().MessageBox("The page was written to the file " + path.toStdString(), MsgIcon::Information, MsgButtons::Ok,
+                     "Vantorel - Print");
+  };
   InstallPrinterPort(&ProgramPrinter());
 }
 
@@ -86,10 +109,10 @@ int RunVantorel(int argc, char** argv) {
     std::fprintf(stderr, "vantorel: no display available\n");
     return 1;
   }
-  // The command line is read whole, as one text.
-  QStringList args = QApplication::arguments();
-  args.removeFirst();
-  std::string commandLine = args.join(QLatin1Char(' ')).toStdString();
+  // The arguments as the bytes they are: a file name that is not valid
+  // UTF-8 must reach open() unchanged. (QApplication has removed its own
+  // options, such as -platform, from argv.)
+  std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
 
   ResetGlobals();
   auto* splash = new StartForm;
@@ -100,12 +123,14 @@ int RunVantorel(int argc, char** argv) {
   auto* main = new MainWindow;
   InstallQtPlatform(main);
   StartUpLoadMainWindow();
-  main->ApplySavedPlacement();
+  main->ApplySavedPlacement(true);
   splash->close();
   delete splash;
   main->show();
+  StartE2eProbe(main);
   QApplication::processEvents();
-  StartUpCommandLine(commandLine);
+  main->FinishStartPlacement();
+  StartUpCommandLine(words);
   QtLinkTransport links;
   StartLinks(main, links);
   int rc = app.exec();

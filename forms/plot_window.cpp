@@ -7,7 +7,10 @@
 #include "core/globals.h"
 #include "plot/interaction.h"
 #include "plot/range_boxes.h"
+#include "plot/replay.h"
 #include "core/main_commands.h"
+#include "core/window_layout.h"
+#include "forms/export_picture_dialog.h"
 #include "forms/main_window.h"
 #include "forms/plot_paint.h"
 #include "platform/qt/recording_painter.h"
@@ -25,6 +28,11 @@ void PlotArea::ShowOverlay() {
   overlayOnly_ = true;
   update();
 }
+
+// The picture does not change with the focus: a focus change repaints
+// nothing (a repaint in redraw mode would be a full drawing).
+void PlotArea::focusInEvent(QFocusEvent*) {}
+void PlotArea::focusOutEvent(QFocusEvent*) {}
 
 void PlotArea::paintEvent(QPaintEvent*) {
   QPainter p(this);
@@ -66,6 +74,7 @@ void PlotArea::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void PlotArea::keyPressEvent(QKeyEvent* e) {
+  if (e->matches(QKeySequence::Copy)) return CopyPictureCommand();
   int code = PlotKeyCode(e);
   if (code == 0) return QWidget::keyPressEvent(e);
   PlotKeyDown(slot_, code, PlotShiftState(e->modifiers()));
@@ -98,8 +107,14 @@ PlotWindowForm::PlotWindowForm(MainWindow* main, int slot) : QWidget(nullptr), m
   // Load: hourglass is the caller's; the plot area starts disabled and the
   // tool help goes away.
   main_->toolHelp()->Off();
+  setMinimumSize(TwipsToPixels(kPlotWindowMinWidth), TwipsToPixels(kPlotWindowMinHeight));
   resize(TwipsToPixels(5000), TwipsToPixels(3500));
 }
+
+// The size a new window or a cascade gives the form (it has no layout to
+// say so): without it the window would shrink to a bare title bar.
+QSize PlotWindowForm::sizeHint() const { return QSize(TwipsToPixels(5000), TwipsToPixels(3500)); }
+QSize PlotWindowForm::minimumSizeHint() const { return minimumSize(); }
 
 QMdiSubWindow* PlotWindowForm::subWindow() const {
   return qobject_cast<QMdiSubWindow*>(parentWidget());
@@ -145,9 +160,7 @@ void PlotWindowForm::resizeEvent(QResizeEvent*) {
   if (released) return;
   CurrentWindow = static_cast<uint8_t>(slot_);
   pic_->setGeometry(0, 0, width(), height());
-  WindowForms[slot_].picWidth = width();
-  WindowForms[slot_].picHeight = height();
-  if (AppState.busyCode == 0) pic_->update();
+  if (PictureBoxResized(slot_, width(), height())) pic_->update();
 }
 
 bool PlotWindowForm::eventFilter(QObject* watched, QEvent* event) {

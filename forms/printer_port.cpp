@@ -4,10 +4,13 @@
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "core/fault.h"
+#include "core/globals.h"
 #include "files/atomic_file.h"
+#include "plot/metafile_export.h"
 #include "platform/platform.h"
 #include "platform/qt/recording_painter.h"
 
@@ -21,8 +24,10 @@ QtPrinterPort::~QtPrinterPort() {
   if (painter_.isActive()) AbortDocument();
 }
 
-QString QtPrinterPort::DefaultPdfPath() {
-  return QString::fromStdString(PSystem().ProgramFolder()) + QStringLiteral("/VantorelPrint.pdf");
+QString QtPrinterPort::ProposedPdfPath() const {
+  if (!printer_.outputFileName().isEmpty()) return printer_.outputFileName();
+  std::string documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+  return QString::fromStdString(ProposeOutputPath(LoadRequest.path, ".pdf", documents));
 }
 
 PrinterPage QtPrinterPort::Page() {
@@ -51,13 +56,15 @@ void QtPrinterPort::Setup() {
 void QtPrinterPort::StartDocument() {
   if (painter_.isActive()) AbortDocument();
   target_.clear();
-  defaultPdf_ = false;
   chosenFile_ = printer_.outputFileName();
   if (printer_.outputFormat() == QPrinter::PdfFormat) {
-    target_ = chosenFile_;
-    if (target_.isEmpty()) {
-      target_ = DefaultPdfPath();
-      defaultPdf_ = true;
+    QString proposal = ProposedPdfPath();
+    if (askPdfPath) {
+      std::optional<QString> chosen = askPdfPath(proposal);
+      if (!chosen || chosen->isEmpty()) throw PrintCancelled{};
+      target_ = *chosen;
+    } else {
+      target_ = proposal;
     }
     tempDir_ = std::make_unique<QTemporaryDir>();
     if (!tempDir_->isValid()) throw Fault(FaultCode::PathFileAccess);
@@ -75,7 +82,7 @@ void QtPrinterPort::StartDocument() {
 void QtPrinterPort::Play(const Recording& recording, const DeviceViewport& viewport) {
   if (!painter_.isActive()) throw Fault(FaultCode::DeviceIo);
   painter_.save();
-  PlayRecording(painter_, recording, viewport);
+  PlayRecording(painter_, recording, viewport, true);
   painter_.restore();
 }
 
@@ -100,10 +107,12 @@ std::string QtPrinterPort::EndDocument() {
       Finish();
       throw;
     }
-    note = defaultPdf_ ? ". No printer: the page is in the file " + path : ". File:" + path;
+    note = ". File:" + path;
   }
+  const QString written = ok ? target_ : QString();
   Finish();
   if (!ok) throw Fault(FaultCode::DeviceIo);
+  if (!written.isEmpty() && pdfWritten) pdfWritten(written);
   return note;
 }
 

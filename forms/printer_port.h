@@ -1,13 +1,16 @@
 // The printer of printing: a QPrinter, the default printer when there is
-// one, else a PDF file in the program's folder. A PDF is written whole or
-// not at all: the page goes to a temporary file first and is put in place
-// when the document ends.
+// one, else a PDF file that the user chooses (proposed: the data file's name
+// with .pdf in its folder, else in the documents folder). A PDF is written
+// whole or not at all: the page goes to a temporary file first and is put
+// in place when the document ends.
 #pragma once
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "plot/printing.h"
 
@@ -22,9 +25,16 @@ class QtPrinterPort : public PrinterPort {
   // The parent of the setup dialog.
   void setParent(QWidget* parent) { parent_ = parent; }
   QPrinter& printer() { return printer_; }
-  // The PDF file used when no printer is there: VantorelPrint.pdf in the
-  // program's folder.
-  static QString DefaultPdfPath();
+  // The PDF file proposed when the page goes to a file: the name the
+  // printer setup chose, else the data file's name with .pdf in its folder,
+  // else in the documents folder.
+  QString ProposedPdfPath() const;
+  // Asks for the PDF file, given the proposal; nothing = cancelled. Without
+  // it the proposal is used as it is.
+  std::function<std::optional<QString>(const QString& proposal)> askPdfPath;
+  // Told the PDF file once it is written (the status line alone is soon
+  // overwritten by a plot's readout).
+  std::function<void(const QString& path)> pdfWritten;
 
   PrinterPage Page() override;
   void Setup() override;
@@ -41,7 +51,6 @@ class QtPrinterPort : public PrinterPort {
   std::unique_ptr<QTemporaryDir> tempDir_;
   QString target_;       // the PDF file to write, empty when printing on paper
   QString chosenFile_;   // the printer's own output file before the document
-  bool defaultPdf_ = false;
 };
 
 // The program's printer port (installed at start).

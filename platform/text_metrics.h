@@ -22,5 +22,12 @@ class TextMetrics {
   virtual TextSize Measure(const FontSpec& font, const std::string& text, double dpi) = 0;
   // The face name the device would really use for the font.
   virtual std::string ResolvedFontName(const FontSpec& font) = 0;
+  // True when `resolved` is a substitute that the font configuration
+  // declares metric-compatible with `chosen` (same advance widths).
+  virtual bool IsMetricSubstitute(const std::string& chosen, const std::string& resolved) {
+    (void)chosen;
+    (void)resolved;
+    return false;
+  }
   virtual double ScreenDpi() = 0;
 };

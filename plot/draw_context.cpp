@@ -2,6 +2,8 @@
 
 #include "plot/recording.h"
 #include "plot/replay.h"
+#include "plot/wheel_zoom.h"
+#include "plot/zoom_history.h"
 
 DrawContext Draw;
 FontSpec StatusFont{"Arial", 8.0, false};
@@ -11,4 +13,6 @@ void ResetDrawing() {
   StatusFont = FontSpec{"Arial", 8.0, false};
   for (auto& m : WindowMetafiles) m.reset();
   ResetPictureViews();
+  ResetZoomHistory();
+  ResetWheelZoom();
 }

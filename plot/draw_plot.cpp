@@ -12,6 +12,7 @@
 #include "core/numbers.h"
 #include "core/report.h"
 #include "core/status.h"
+#include "core/work_guard.h"
 #include "dsp/spline.h"
 #include "plot/draw_context.h"
 #include "plot/draw_parts.h"
@@ -70,8 +71,12 @@ void DrawSteps(int slot) {
   sh = Printing() ? Lg(sh / Draw.aspect / 2) : Lg(sh * Draw.aspect);
   PUi().SetProgressColor(8454016);  // light green
   PUi().SetProgress(0, true);
-  for (int i = 1; i <= w.numSignals; ++i)
+  for (int i = 1; i <= w.numSignals; ++i) {
+    // A signal added in the Signal Panel has no samples until its equation
+    // is evaluated: there is nothing to draw for it yet.
+    if (i > WorkArray.signals) continue;
     if (!DrawSignal(i, sw, sh)) return;
+  }
   SetStatusText("Plots complete.   " + IntText(static_cast<long long>(w.numSignals) * w.numSamples) +
                 " points drawn");
 }
@@ -113,6 +118,11 @@ void DrawPlot() {
     return;
   }
   g_drawing = true;
+  WorkScope work(WorkKind::Drawing);
+  // The picture box is disabled for the drawing only: afterwards it reacts
+  // to the mouse as before. A drawing that a paint or a load runs is not
+  // followed by FocusActiveWindow, and must not leave the marker dead.
+  const bool enabledBefore = f.plotEnabled;
   int16_t busyBefore = AppState.busyCode;
   auto rec = std::make_unique<Recording>();
   rec->Reserve(static_cast<size_t>(w.numSignals) * static_cast<size_t>(w.numSamples) *
@@ -138,6 +148,7 @@ void DrawPlot() {
   WindowMetafiles[static_cast<size_t>(slot)] = std::move(rec);
   PUi().SetProgress(0, false);
   g_drawing = false;
+  WindowForms[slot].plotEnabled = enabledBefore;
   CurrentWindow = static_cast<uint8_t>(slot);
   if (!Printing()) {
     ReplayMetafile();

@@ -21,13 +21,21 @@ void SetupFonts() {
     font.pointSize = ToSingle(CheckedDivide(StatusFont.pointSize * 2000.0, PrinterDevice.scaleHeight) * height);
     Draw.deviceFont = font;
     Draw.deviceDpi = PrinterDevice.dpi;
-    Draw.widthFactor = 1.0;
+    // The font is sized for the vertical mapping, so a measured width
+    // reads in logical x units only after the printed window's aspect is
+    // taken out (a window much wider than high has narrow x units).
+    Draw.widthFactor = PrinterDevice.viewportWidth > 0 && PrinterDevice.viewportHeight > 0
+                           ? static_cast<double>(PrinterDevice.viewportHeight) / PrinterDevice.viewportWidth
+                           : 1.0;
     TextSize x = PText().Measure(font, "X", PrinterDevice.dpi);
-    Draw.charWidth = ToShort(x.width);
+    Draw.charWidth = ToShort(x.width * Draw.widthFactor);
     Draw.charHeight = ToShort(x.height);
     Draw.aspect = ToSingle(CheckedDivide(Draw.charWidth, Draw.charHeight));
+    Draw.deviceAspect = 1.0 / Draw.widthFactor;  // the printed rectangle's width / height
     std::string resolved = PText().ResolvedFontName(font);
-    if (resolved != StatusFont.name)
+    // A substitute that the font configuration declares metric-compatible
+    // (Liberation Sans for Arial) lays out like the chosen font.
+    if (resolved != StatusFont.name && !PText().IsMetricSubstitute(StatusFont.name, resolved))
       PUi().MessageBox(std::string(kPrinterFontText) + "\nSelected=" + StatusFont.name + " <> GDI=" + resolved +
                            "\nSelect another font.",
                        MsgIcon::Information, MsgButtons::Ok, "");
@@ -45,7 +53,10 @@ void SetupFonts() {
     Draw.charWidth = ToShort(x.width * Draw.widthFactor);
     Draw.charHeight = ToShort(x.height);
     Draw.aspect = ToSingle(CheckedDivide(f.picWidth, f.picHeight));
+    // An exported metafile is a square of 2000 x 2000 units.
+    Draw.deviceAspect = OutputTarget == 2 ? 1.0 : static_cast<double>(f.picWidth) / f.picHeight;
   }
+  WindowForms[CurrentWindow].drawnAspect = Draw.deviceAspect;
   w.charHeight = Draw.charHeight;
   w.charWidth = Draw.charWidth;
   // A replay draws the texts in this font, its em height mapped like the

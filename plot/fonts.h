@@ -10,6 +10,8 @@ struct PrinterDeviceInfo {
   double dpi = 600;             // resolution, dots per inch
   int scaleHeight = 0;          // printable height in pixels
   double pageHeightTwips = 0;   // page height in twips
+  int viewportWidth = 0;        // the printed window's share of the page, pixels
+  int viewportHeight = 0;       // (0: not known, widths taken as measured)
 };
 extern PrinterDeviceInfo PrinterDevice;
 

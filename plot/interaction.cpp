@@ -10,6 +10,7 @@
 #include "core/numbers.h"
 #include "core/status.h"
 #include "core/window_data.h"
+#include "core/work_guard.h"
 #include "platform/platform.h"
 #include "plot/draw_context.h"
 #include "plot/draw_plot.h"
@@ -17,6 +18,7 @@
 #include "plot/range_boxes.h"
 #include "plot/replay.h"
 #include "plot/scaling.h"
+#include "plot/zoom_history.h"
 
 const char* const kMouseMoveErrorText = "Error During MouseMove: Please rescale";
 const char* const kMouseUpErrorText = "Error during MouseUp: Please rescale";
@@ -31,9 +33,10 @@ bool g_dragCounting = false;
 
 bool Dragging() { return g_dragCounting && AppState.busyCode > kDragMoves; }
 
-// The window of a picture box becomes the working context when it is not.
+// The window of a picture box becomes the working context when it is not
+// (also when it is current but the WorkArray holds another window's samples).
 void SwitchTo(int slot) {
-  if (CurrentWindow == slot) return;
+  if (CurrentWindow == slot && WorkArraySlot == slot) return;
   PUi().SetBusyPointer(true);
   CurrentWindow = static_cast<uint8_t>(slot);
   SwitchContext();
@@ -41,7 +44,12 @@ void SwitchTo(int slot) {
   PUi().SetBusyPointer(false);
 }
 
-bool Usable(int slot) { return slot >= 1 && slot <= kMaxSlots && SlotInUse(slot) && WindowForms[slot].plotEnabled; }
+// The mouse and the keys of a plot act while it is enabled (active mode)
+// and no long work runs: a load's event pass must not see the marker read
+// the rows it is filling into the WorkArray.
+bool Usable(int slot) {
+  return slot >= 1 && slot <= kMaxSlots && SlotInUse(slot) && WindowForms[slot].plotEnabled && !WorkRunning();
+}
 
 // The marker sample and signal within the window's samples and signals.
 void ClampMarker(PlotWindow& w) {
@@ -148,9 +156,12 @@ int16_t Saturated(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 327
 void ResetInteraction() { g_dragCounting = false; }
 
 void ZoomAtMarker(bool zoomIn) {
+  if (!WorkMayStart()) return;
+  UseFocusedWindow();
   int slot = CurrentWindow;
   if (!SlotInUse(slot) || WindowTable[slot].numSignals == 0 || WindowTable[slot].numSamples < 1) return;
   PlotWindow& w = WindowTable[slot];
+  ZoomStep step(slot);
   try {
     ClampMarker(w);
     AxisPoint p = PointToAxis(w.markerSample, w.markerSignal);
@@ -192,6 +203,7 @@ void ToggleReference() {
   if (Commands.setMarker) {
     ClampMarker(w);
     Draw.refSignal = w.markerSignal;
+    Draw.refSample = w.markerSample;
     try {
       AxisPoint a = PointToAxis(w.markerSample, w.markerSignal);
       LogicalPoint p = PointToLogical(w.markerSample, w.markerSignal);
@@ -260,6 +272,8 @@ void ToggleActive() {
 }
 
 void ActionRescale() {
+  if (!WorkMayStart()) return;
+  UseFocusedWindow();
   if (!SlotInUse(CurrentWindow)) return;
   Rescale(2);
   DrawPlot();
@@ -341,6 +355,7 @@ void PlotMouseUp(int slot, int button, double px, double py) {
   AppState.busyCode = kBusyIdle;
   if (!dragged || !Usable(slot)) return;
   CurrentWindow = static_cast<uint8_t>(slot);
+  ZoomStep step(slot);
   try {
     LogicalPoint at = MouseToLogical(px, py);
     ZoomToBox(at.x, at.y);
@@ -361,6 +376,7 @@ void PlotKeyDown(int slot, int keyCode, int shift) {
   PlotWindow& w = WindowTable[slot];
   const WindowControls& f = WindowForms[slot];
   const bool ctrl = shift == kCtrlMask, alt = shift == kAltMask;
+  ZoomStep step(slot);
   try {
     bool viewport = true;
     float xScale = w.xScale, yScale = w.yScale;

@@ -4,6 +4,7 @@
 
 #include "core/fault.h"
 #include "core/globals.h"
+#include "core/work_guard.h"
 #include "core/numbers.h"
 #include "core/report.h"
 #include "core/status.h"
@@ -13,7 +14,7 @@
 #include "plot/wmf_writer.h"
 #include "platform/platform.h"
 
-MetafileProposal ProposeMetafileName(const std::string& dataPath) {
+MetafileProposal ProposeOutputName(const std::string& dataPath, const std::string& extension) {
   MetafileProposal p;
   // Paths of this platform use "/", paths written on Windows "\".
   size_t cut = dataPath.find_last_of("\\/");
@@ -22,8 +23,18 @@ MetafileProposal ProposeMetafileName(const std::string& dataPath) {
     p.folder = dataPath.substr(0, cut);
     name = dataPath.substr(cut + 1);
   }
-  p.fileName = name.substr(0, name.find('.')) + ".wmf";
+  p.fileName = name.substr(0, name.find('.')) + extension;
   return p;
+}
+
+std::string ProposeOutputPath(const std::string& dataPath, const std::string& extension,
+                              const std::string& otherFolder) {
+  // No data file: the other folder. A data file named without a folder
+  // lies in the working folder, and so does its output.
+  if (dataPath.empty()) return otherFolder.empty() ? "Vantorel" + extension : otherFolder + "/Vantorel" + extension;
+  MetafileProposal p = ProposeOutputName(dataPath, extension);
+  if (p.fileName == extension) p.fileName = "Vantorel" + extension;
+  return p.folder.empty() ? p.fileName : p.folder + "/" + p.fileName;
 }
 
 void WriteMetafileFile(const Recording& rec, const std::string& path) {
@@ -34,6 +45,7 @@ void WriteMetafileFile(const Recording& rec, const std::string& path) {
 }
 
 void SaveMetafileCommand(const MetafileAskPath& askPath) {
+  if (!WorkMayStart()) return;
   int slot = CurrentWindow;
   if (slot < 1 || slot > kMaxSlots || !SlotInUse(slot)) return;
   SetStatusText("Creating Metafile Window #" + IntText(slot) + " ...");

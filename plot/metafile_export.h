@@ -5,14 +5,22 @@
 #include <optional>
 #include <string>
 
-// The file the save dialog proposes for a data file: the folder before the
+// The file a save dialog proposes for a data file: the folder before the
 // path's last separator (empty when there is none) and the name after it
-// up to its first ".", followed by ".wmf".
+// up to its first ".", followed by `extension` (".wmf", ".pdf", ".png").
 struct MetafileProposal {
   std::string folder;
   std::string fileName;
 };
-MetafileProposal ProposeMetafileName(const std::string& dataPath);
+MetafileProposal ProposeOutputName(const std::string& dataPath, const std::string& extension);
+inline MetafileProposal ProposeMetafileName(const std::string& dataPath) {
+  return ProposeOutputName(dataPath, ".wmf");
+}
+// A path for an output file of the data file: its name with `extension` in
+// the data file's folder (a bare name: the working folder); with no data
+// file, "Vantorel" and the extension in `otherFolder`.
+std::string ProposeOutputPath(const std::string& dataPath, const std::string& extension,
+                              const std::string& otherFolder);
 
 // What the save dialog shows.
 struct MetafileSaveDialog {

@@ -8,6 +8,7 @@
 
 #include "core/fault.h"
 #include "core/globals.h"
+#include "core/work_guard.h"
 #include "core/numbers.h"
 #include "core/status.h"
 #include "core/window_data.h"
@@ -109,6 +110,7 @@ PrintLayout ComputePrintLayout(const PrintLayoutInput& in) {
 }
 
 void PrintWindows() {
+  WorkScope work(WorkKind::Printing);
   if (!PrintForm.loaded) LoadPrintForm();
   PUi().SetBusyPointer(true);
   const uint8_t splinePoints = AppOptions.splinePoints;
@@ -148,6 +150,8 @@ void PrintWindows() {
       SwitchContext();
       SetStatusText("Printing ... " + WindowTable[k].dataSetName);
       ScreenState screen(k);
+      PrinterDevice.viewportWidth = layout.viewports[next].extentX;
+      PrinterDevice.viewportHeight = layout.viewports[next].extentY;
       OutputTarget = -1;
       DrawPlot();
       // A window that was not drawn again prints the picture it shows.
@@ -164,6 +168,13 @@ void PrintWindows() {
     std::string note = port->EndDocument();
     UnloadPrintForm();
     SetStatusText("Printing complete" + note);
+    PUi().SetBusyPointer(false);
+    return;
+  } catch (const PrintCancelled&) {
+    // Nothing is printed and nothing is wrong.
+    AppOptions.splinePoints = splinePoints;
+    OutputTarget = 0;
+    PUi().SetStatusCaption("");
     PUi().SetBusyPointer(false);
     return;
   } catch (const PrinterFontError&) {

@@ -23,6 +23,10 @@ struct PrinterPage {
   bool portrait = true;
 };
 
+// Raised by a printer port when the user cancels the choice of the output
+// file: printing stops and nothing is written.
+struct PrintCancelled {};
+
 // The printer as printing needs it. One document holds one page.
 class PrinterPort {
  public:
@@ -30,7 +34,8 @@ class PrinterPort {
   virtual PrinterPage Page() = 0;
   // The printer setup dialog; its changes become the printer's settings.
   virtual void Setup() = 0;
-  // Starts the document; raises a Fault when the printer cannot be opened.
+  // Starts the document; raises a Fault when the printer cannot be opened,
+  // PrintCancelled when the user cancels the choice of a file.
   virtual void StartDocument() = 0;
   // Plays a recording with its 2000 x 2000 logical space onto `viewport`
   // (printer pixels from the paper's top-left corner).

@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/numbers.h"
 #include "plot/ticks.h"
+#include "plot/zoom_history.h"
 #include "platform/platform.h"
 
 const char* const kUpperXText = "Upper X value cannot be <= Lower X value. Try again.";
@@ -89,6 +90,7 @@ void ShowRangeBoxes(bool show) {
   WindowControls& f = WindowForms[CurrentWindow];
   f.rangeBoxesVisible = show;
   if (!show) return;
+  NoteRangeEdit(CurrentWindow);  // a typed range is a zoom that can be undone
   double twipsPerPixel = 1440.0 / PText().ScreenDpi();
   int width = static_cast<int>(Nearest(f.picWidth * twipsPerPixel));
   int height = static_cast<int>(Nearest(f.picHeight * twipsPerPixel));

@@ -9,9 +9,35 @@ void DeleteWindowMetafile(int slot) {
   if (slot >= 0 && slot <= kMaxSlots) WindowMetafiles[static_cast<size_t>(slot)].reset();
 }
 
-Recording::Recording() {
+namespace {
+uint64_t NextSerial() {
   static uint64_t made = 0;
-  serial_ = ++made;
+  return ++made;
+}
+}  // namespace
+
+Recording::Recording() : serial_(NextSerial()) {}
+
+Recording::Recording(const Recording& other) : Recording() { *this = other; }
+
+Recording& Recording::operator=(const Recording& other) {
+  if (this == &other) return *this;
+  blocks_.clear();
+  for (size_t i = 0; i < other.blocks_.size(); ++i) {
+    blocks_.push_back(std::make_unique<uint8_t[]>(kBlockSize));
+    std::memcpy(blocks_.back().get(), other.blocks_[i].get(), other.used_[i]);
+  }
+  used_ = other.used_;
+  count_ = other.count_;
+  x_ = other.x_, y_ = other.y_;
+  color_ = other.color_;
+  r_ = other.r_, s_ = other.s_;
+  texts_ = other.texts_;
+  handles_ = other.handles_;
+  fontName = other.fontName;
+  fontHeight = other.fontHeight;
+  serial_ = NextSerial();  // other content: a picture kept of the old one is not this one
+  return *this;
 }
 
 namespace {

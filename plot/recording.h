@@ -54,6 +54,9 @@ class Recording {
   Recording();
   Recording(Recording&&) = default;
   Recording& operator=(Recording&&) = default;
+  // A copy holds the same records under a serial of its own.
+  Recording(const Recording& other);
+  Recording& operator=(const Recording& other);
   // Tells recordings apart: no two made in one run share it.
   uint64_t serial() const { return serial_; }
   void Reserve(size_t /*records*/) {}  // blocks are taken as needed

@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/status.h"
 #include "core/window_data.h"
+#include "core/work_guard.h"
 #include "plot/draw_context.h"
 #include "plot/draw_plot.h"
 #include "plot/interaction.h"
@@ -16,7 +17,33 @@ std::array<ReplayView, kMaxSlots + 1> PictureViews;
 
 namespace {
 std::array<bool, kMaxSlots + 1> g_replayPending{};
+std::array<bool, kMaxSlots + 1> g_stale{};
 int g_paintingSlot = 0;  // the slot whose paint handler runs, 0 none
+
+bool ValidSlot(int slot) { return slot >= 1 && slot <= kMaxSlots; }
+
+// A paint while work runs shows the picture as it was recorded, but at
+// the box's present size: the viewport follows the size change in
+// proportion (origin and extent both scale with the box).
+void KeepPictureAtSize(int slot) {
+  ReplayView& v = PictureViews[static_cast<size_t>(slot)];
+  const WindowControls& f = WindowForms[slot];
+  if (!v.shown || v.picWidth <= 0 || v.picHeight <= 0 || f.picWidth <= 0 || f.picHeight <= 0) return;
+  if (v.picWidth == f.picWidth && v.picHeight == f.picHeight) return;
+  const double sx = static_cast<double>(f.picWidth) / v.picWidth, sy = static_cast<double>(f.picHeight) / v.picHeight;
+  v.viewport.originX = static_cast<int>(v.viewport.originX * sx);
+  v.viewport.extentX = static_cast<int>(v.viewport.extentX * sx);
+  v.viewport.originY = static_cast<int>(v.viewport.originY * sy);
+  v.viewport.extentY = static_cast<int>(v.viewport.extentY * sy);
+  v.picWidth = f.picWidth;
+  v.picHeight = f.picHeight;
+}
+
+// Work is running that a paint must not run ahead of: a load, a drawing
+// (its own picture is replaced at its end), an evaluation, a sizing.
+bool PaintMustWait() {
+  return DrawingInProgress() || BusyWithWork() || AppState.busyCode == kBusyLoadFailed;
+}
 
 // Sets g_paintingSlot for the time of a paint.
 class PaintScope {
@@ -33,12 +60,33 @@ bool PaintInProgress() { return g_paintingSlot != 0; }
 void ResetPictureViews() {
   PictureViews.fill(ReplayView{});
   g_replayPending.fill(false);
+  g_stale.fill(false);
   g_paintingSlot = 0;
   ResetOverlays();
   ResetInteraction();
 }
 
-bool ReplayPending(int slot) { return slot >= 1 && slot <= kMaxSlots && g_replayPending[static_cast<size_t>(slot)]; }
+bool ReplayPending(int slot) { return ValidSlot(slot) && g_replayPending[static_cast<size_t>(slot)]; }
+
+bool PictureStale(int slot) { return ValidSlot(slot) && g_stale[static_cast<size_t>(slot)]; }
+
+bool PictureBoxResized(int slot, int width, int height) {
+  if (!ValidSlot(slot)) return false;
+  WindowControls& f = WindowForms[slot];
+  f.picWidth = width;
+  f.picHeight = height;
+  if (!PaintMustWait()) return true;
+  if (SlotInUse(slot)) g_stale[static_cast<size_t>(slot)] = true;
+  return false;
+}
+
+void ShowStalePictures() {
+  for (int s = 1; s <= kMaxSlots; ++s) {
+    if (!g_stale[static_cast<size_t>(s)]) continue;
+    g_stale[static_cast<size_t>(s)] = false;
+    if (SlotInUse(s) && PMdi().HasPlotWindow(s)) PMdi().RepaintPlot(s);
+  }
+}
 
 void ReplayMetafile() {
   int slot = CurrentWindow;
@@ -52,6 +100,11 @@ void ReplayMetafile() {
   ReplayView& v = PictureViews[slot];
   v.shown = true;
   v.viewport = PictureViewports[slot];
+  const WindowControls& f = WindowForms[slot];
+  v.picWidth = f.picWidth;
+  v.picHeight = f.picHeight;
+  // Shown at its present size now: no later repaint is owed for it.
+  g_stale[static_cast<size_t>(slot)] = false;
   v.backColor = AppOptions.backColor;
   v.coverLegend = w.viewArea == 2;
   if (v.coverLegend) {
@@ -77,19 +130,24 @@ void PaintPlot(int slot, const std::string& activeForm) {
   if (slot < 1 || slot > kMaxSlots) return;
   if (g_replayPending[slot]) {
     g_replayPending[slot] = false;
+    // The picture was set up for the box as it is: this paint only shows
+    // it. A box resized since then follows the rules below instead.
+    const ReplayView& v = PictureViews[static_cast<size_t>(slot)];
+    const WindowControls& f = WindowForms[slot];
+    if (v.picWidth == f.picWidth && v.picHeight == f.picHeight) return;
+  }
+  // While a load, a drawing or other long work runs, a paint shows the
+  // picture as it is, at the box's present size: drawing again from inside
+  // a drawing would tangle both, and a drawing during a load would run ahead
+  // of its steps (a window drawn before its ranges are settled shows wrong
+  // axes). Once the work has ended the window is shown anew.
+  if (PaintMustWait()) {
+    KeepPictureAtSize(slot);
+    if (SlotInUse(slot)) g_stale[static_cast<size_t>(slot)] = true;
     return;
   }
-  // A paint that arrives while a drawing lets events run shows the picture
-  // as it was; drawing again from inside the drawing would tangle both.
-  if (DrawingInProgress()) return;
   if (activeForm != "frmChild" && activeForm != "frmMain" && activeForm != "frmControl") return;
   if (WindowForms[slot].rangeBoxesVisible) return;
-  // While a load or another long operation runs, a paint shows the picture
-  // as it is: a drawing from here would run ahead of the operation's own
-  // steps (a window drawn before its ranges are settled shows wrong axes).
-  if (AppState.busyCode == kBusyLoading || AppState.busyCode == kBusyDrawing ||
-      AppState.busyCode == kBusySizing || AppState.busyCode == kBusyLoadFailed)
-    return;
   int previous = CurrentWindow;
   CurrentWindow = static_cast<uint8_t>(slot);
   const PlotWindow& w = WindowTable[slot];
@@ -103,6 +161,14 @@ void PaintPlot(int slot, const std::string& activeForm) {
       PUi().SetBusyPointer(false);
     }
     DrawPlot();
+    // A drawing needs the window's samples, so the paint switched to it;
+    // the window that was current (the one with the focus) is the working
+    // context again afterwards, or the next command would act on the
+    // painted window.
+    if (previous != slot && SlotInUse(previous)) {
+      CurrentWindow = static_cast<uint8_t>(previous);
+      RestoreContext();
+    }
   } else {
     Draw.charHeight = w.charHeight;
     Draw.charWidth = w.charWidth;

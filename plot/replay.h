@@ -17,6 +17,7 @@ struct ReplayView {
   int32_t backColor = 0xFFFFFF;  // RGB
   bool coverLegend = false;     // view area 2: the legend area is covered with backColor
   int16_t coverLeft = 0, coverTop = 0, coverRight = 0, coverBottom = 0;  // logical
+  int picWidth = 0, picHeight = 0;  // picture box size the viewport was set up for, pixels
 };
 extern std::array<ReplayView, kMaxSlots + 1> PictureViews;
 void ResetPictureViews();
@@ -35,5 +36,13 @@ void ReplayMetafile();
 void PaintPlot(int slot, const std::string& activeForm);
 // True while a replay asked for a paint that has not come yet.
 bool ReplayPending(int slot);
+// The picture box of `slot` took a new size (pixels). True when it is to
+// be repainted now. While work runs it is not: the window is noted and
+// shown anew, under the paint rules, once the work has ended.
+bool PictureBoxResized(int slot, int width, int height);
+// True while the picture of `slot` waits to be shown anew at its present size.
+bool PictureStale(int slot);
+// Asks every window whose picture went stale during work to repaint.
+void ShowStalePictures();
 // True while PaintPlot runs: a drawing started by a paint lets no events run.
 bool PaintInProgress();

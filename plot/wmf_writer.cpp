@@ -1,6 +1,7 @@
 #include "plot/wmf_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <vector>
 
@@ -27,10 +28,21 @@ class Body {
     largest_ = std::max(largest_, size);
   }
   void Simple(WmfFunction f, std::initializer_list<int16_t> params) {
-    Begin(f);
-    for (int16_t p : params) PutI16(out_, p);
-    Finish();
+    // The most frequent records (move, line): built whole, appended once.
+    char bytes[6 + 2 * 8];
+    const uint32_t words = static_cast<uint32_t>(3 + params.size());
+    size_t n = 0;
+    for (int i = 0; i < 4; ++i) bytes[n++] = static_cast<char>((words >> (8 * i)) & 0xFF);
+    bytes[n++] = static_cast<char>(static_cast<uint16_t>(f) & 0xFF);
+    bytes[n++] = static_cast<char>(static_cast<uint16_t>(f) >> 8);
+    for (int16_t p : params) {
+      bytes[n++] = static_cast<char>(static_cast<uint16_t>(p) & 0xFF);
+      bytes[n++] = static_cast<char>(static_cast<uint16_t>(p) >> 8);
+    }
+    out_.append(bytes, n);
+    largest_ = std::max(largest_, words);
   }
+  void Reserve(size_t bytes) { out_.reserve(bytes); }
 
   // The lowest free slot of the object table for a new object of handle h
   // (0 for an object of the writer's own).
@@ -65,6 +77,13 @@ class Body {
   std::vector<int> slots_;      // handle held by each slot, kFree when empty
   std::map<int, uint16_t> live_;  // handle -> slot
 };
+
+struct Box {
+  int16_t left, top, right, bottom;
+};
+Box Ordered(const std::array<int16_t, 8>& v) {
+  return {std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
+}
 
 void PutColor(std::string& out, int32_t rgb) { PutU32(out, static_cast<uint32_t>(rgb) & 0x00FFFFFF); }
 
@@ -114,11 +133,25 @@ void WriteRecord(Body& b, const Recording& rec, const Record& r) {
     }
     case RecordType::MoveTo: b.Simple(WmfFunction::MoveTo, {v[1], v[0]}); break;
     case RecordType::LineTo: b.Simple(WmfFunction::LineTo, {v[1], v[0]}); break;
-    case RecordType::Rectangle: b.Simple(WmfFunction::Rectangle, {v[3], v[2], v[1], v[0]}); break;
-    case RecordType::Ellipse: b.Simple(WmfFunction::Ellipse, {v[3], v[2], v[1], v[0]}); break;
-    case RecordType::Arc:
-      b.Simple(WmfFunction::Arc, {v[7], v[6], v[5], v[4], v[3], v[2], v[1], v[0]});
+    // Boxes go out with their corners ordered (left < right, top < bottom):
+    // the picture box draws either order alike, other readers do not.
+    case RecordType::Rectangle: {
+      Box box = Ordered(v);
+      b.Simple(WmfFunction::Rectangle, {box.bottom, box.right, box.top, box.left});
       break;
+    }
+    case RecordType::Ellipse: {
+      Box box = Ordered(v);
+      b.Simple(WmfFunction::Ellipse, {box.bottom, box.right, box.top, box.left});
+      break;
+    }
+    case RecordType::Arc: {
+      // The radial points keep the arc's ends; the direction is always
+      // counter-clockwise, whichever way the box was given.
+      Box box = Ordered(v);
+      b.Simple(WmfFunction::Arc, {v[7], v[6], v[5], v[4], box.bottom, box.right, box.top, box.left});
+      break;
+    }
     case RecordType::SetPixel:
       b.Begin(WmfFunction::SetPixel);
       PutColor(out, r.color);
@@ -164,6 +197,7 @@ uint16_t WmfPlaceableChecksum(const std::string& header) {
 
 std::string WmfBody(const Recording& rec) {
   Body b;
+  b.Reserve(rec.records().size() * 10 + 64);
   // The writer's hollow brush holds slot 0 for the whole picture.
   b.Take(0);
   b.Begin(WmfFunction::CreateBrushIndirect);
@@ -188,7 +222,11 @@ std::string WmfBody(const Recording& rec) {
   return out;
 }
 
-std::string WmfFile(const Recording& rec) { return WmfPlaceableHeader() + WmfBody(rec); }
+std::string WmfFile(const Recording& rec) {
+  std::string file = WmfPlaceableHeader();
+  file += WmfBody(rec);
+  return file;
+}
 
 std::string WmfSingleByte(const std::string& text) {
   std::string out;

@@ -10,11 +10,21 @@ PixelCanvas::PixelCanvas(QPainter& painter) {
   auto* image = static_cast<QImage*>(device);
   const QImage::Format f = image->format();
   if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) return;
-  if (image->devicePixelRatio() != 1.0 || !painter.transform().isIdentity() || painter.hasClipping() ||
+  if (image->devicePixelRatio() != 1.0 || !painter.transform().isIdentity() ||
       painter.compositionMode() != QPainter::CompositionMode_SourceOver)
     return;
   width_ = image->width();
   height_ = image->height();
+  QRect allowed(0, 0, width_, height_);
+  if (painter.hasClipping()) {
+    const QRegion clip = painter.clipRegion();
+    if (clip.rectCount() > 1) return;
+    allowed &= clip.boundingRect();
+  }
+  left_ = allowed.left();
+  top_ = allowed.top();
+  right_ = allowed.right();
+  bottom_ = allowed.bottom();
   stride_ = image->bytesPerLine();
   bits_ = image->bits();  // the painter's own buffer: the image is not shared
 }
@@ -28,10 +38,10 @@ long long FloorDiv(long long n, long long d) {
 }  // namespace
 
 void PixelCanvas::Column(int x, int y0, int y1, QRgb color) {
-  if (x < 0 || x >= width_) return;
+  if (x < left_ || x > right_) return;
   if (y0 > y1) std::swap(y0, y1);
-  y0 = std::max(y0, 0);
-  y1 = std::min(y1, height_ - 1);
+  y0 = std::max(y0, top_);
+  y1 = std::min(y1, bottom_);
   for (int y = y0; y <= y1; ++y) Row(y)[x] = color;
 }
 
@@ -62,7 +72,7 @@ void PixelCanvas::Line(QPoint a, QPoint b, QRgb color, DashState* dash) {
     DashedLine(a, b, color, *pattern, start);
     return;
   }
-  if (std::max(x1, x2) < 0 || std::min(x1, x2) >= width_ || std::max(y1, y2) < 0 || std::min(y1, y2) >= height_)
+  if (std::max(x1, x2) < left_ || std::min(x1, x2) > right_ || std::max(y1, y2) < top_ || std::min(y1, y2) > bottom_)
     return;
   if (x1 == x2) return Column(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(y2), color);
   const bool xMajor = (x2 > x1 ? x2 - x1 : x1 - x2) >= (y2 > y1 ? y2 - y1 : y1 - y2);
@@ -75,16 +85,16 @@ void PixelCanvas::Line(QPoint a, QPoint b, QRgb color, DashState* dash) {
     std::swap(x1, x2);
     std::swap(y1, y2);
   }
-  const long long limitMajor = xMajor ? width_ : height_;
-  const long long limitMinor = xMajor ? height_ : width_;
+  const long long lowMajor = xMajor ? left_ : top_, highMajor = xMajor ? right_ : bottom_;
+  const long long lowMinor = xMajor ? top_ : left_, highMinor = xMajor ? bottom_ : right_;
   const long long dx = x2 - x1, dy = y2 - y1, d = 2 * dx, step = 2 * dy;
-  const long long from = std::max(x1, 0LL), to = std::min(x2, limitMajor - 1);
+  const long long from = std::max(x1, lowMajor), to = std::min(x2, highMajor);
   // minor(m) = y1 + floor(((m - x1) * 2dy + dx) / 2dx), kept as quotient and remainder.
   long long n = (from - x1) * step + dx;
   long long q = FloorDiv(n, d), r = n - q * d;
   for (long long m = from; m <= to; ++m) {
     const long long minor = y1 + q;
-    if (minor >= 0 && minor < limitMinor) {
+    if (minor >= lowMinor && minor <= highMinor) {
       if (xMajor)
         Row(static_cast<int>(minor))[m] = color;
       else
@@ -103,7 +113,7 @@ void PixelCanvas::Line(QPoint a, QPoint b, QRgb color, DashState* dash) {
 
 void PixelCanvas::DashedLine(QPoint a, QPoint b, QRgb color, const DashPattern& pattern, int phase) {
   long long x1 = a.x(), y1 = a.y(), x2 = b.x(), y2 = b.y();
-  if (std::max(x1, x2) < 0 || std::min(x1, x2) >= width_ || std::max(y1, y2) < 0 || std::min(y1, y2) >= height_)
+  if (std::max(x1, x2) < left_ || std::min(x1, x2) > right_ || std::max(y1, y2) < top_ || std::min(y1, y2) > bottom_)
     return;
   const bool xMajor = std::abs(x2 - x1) >= std::abs(y2 - y1);
   if (!xMajor) {
@@ -117,10 +127,10 @@ void PixelCanvas::DashedLine(QPoint a, QPoint b, QRgb color, const DashPattern& 
     std::swap(x1, x2);
     std::swap(y1, y2);
   }
-  const long long limitMajor = xMajor ? width_ : height_;
-  const long long limitMinor = xMajor ? height_ : width_;
+  const long long lowMajor = xMajor ? left_ : top_, highMajor = xMajor ? right_ : bottom_;
+  const long long lowMinor = xMajor ? top_ : left_, highMinor = xMajor ? bottom_ : right_;
   const long long dx = x2 - x1, dy = y2 - y1;
-  const long long from = std::max(x1, 0LL), to = std::min(x2, limitMajor - 1);
+  const long long from = std::max(x1, lowMajor), to = std::min(x2, highMajor);
   if (from > to) return;
   const int n = pattern.length;
   // The pattern index of pixel `from`, then one step per pixel (back for a
@@ -136,7 +146,7 @@ void PixelCanvas::DashedLine(QPoint a, QPoint b, QRgb color, const DashPattern& 
   if (dx == 0) {
     // A single pixel.
     const long long minor = y1;
-    if (minor >= 0 && minor < limitMinor && pattern.on[static_cast<size_t>(index)]) {
+    if (minor >= lowMinor && minor <= highMinor && pattern.on[static_cast<size_t>(index)]) {
       if (xMajor)
         Row(static_cast<int>(minor))[from] = color;
       else
@@ -149,7 +159,7 @@ void PixelCanvas::DashedLine(QPoint a, QPoint b, QRgb color, const DashPattern& 
   long long q = FloorDiv(num, d), r = num - q * d;
   for (long long m = from; m <= to; ++m) {
     const long long minor = y1 + q;
-    if (pattern.on[static_cast<size_t>(index)] && minor >= 0 && minor < limitMinor) {
+    if (pattern.on[static_cast<size_t>(index)] && minor >= lowMinor && minor <= highMinor) {
       if (xMajor)
         Row(static_cast<int>(minor))[m] = color;
       else

@@ -30,7 +30,8 @@ struct DashState {
 class PixelCanvas {
  public:
   // Usable when the painter paints straight onto a 32-bit image of device
-  // pixel ratio 1, without transform or clipping, in source-over mode.
+  // pixel ratio 1, without transform, in source-over mode, clipped to one
+  // rectangle at most.
   explicit PixelCanvas(QPainter& painter);
   bool valid() const { return bits_ != nullptr; }
   int width() const { return width_; }
@@ -41,9 +42,9 @@ class PixelCanvas {
   // The pixels of column x from y0 to y1, both included (any order).
   void Column(int x, int y0, int y1, QRgb color);
   void Pixel(int x, int y, QRgb color) {
-    if (x >= 0 && y >= 0 && x < width_ && y < height_) Row(y)[x] = color;
+    if (Inside(x, y)) Row(y)[x] = color;
   }
-  bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+  bool Inside(int x, int y) const { return x >= left_ && y >= top_ && x <= right_ && y <= bottom_; }
   QRgb At(int x, int y) const { return Row(y)[x]; }
 
  private:
@@ -52,4 +53,5 @@ class PixelCanvas {
   uchar* bits_ = nullptr;
   qsizetype stride_ = 0;
   int width_ = 0, height_ = 0;
+  int left_ = 0, top_ = 0, right_ = -1, bottom_ = -1;  // the pixels that may be drawn
 };

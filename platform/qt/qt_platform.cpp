@@ -1,5 +1,7 @@
 #include "platform/qt/qt_platform.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include "platform/send_keys.h"
 
 #include <QApplication>
@@ -134,6 +136,28 @@ std::string QtTextMetrics::ResolvedFontName(const FontSpec& spec) {
   QFont font(Q(spec.name));
   font.setPointSizeF(spec.pointSize > 0 ? spec.pointSize : 8.0);
   return QFontInfo(font).family().toStdString();
+}
+
+bool QtTextMetrics::IsMetricSubstitute(const std::string& chosen, const std::string& resolved) {
+  // fontconfig's substitution of the chosen family begins with the families
+  // its metric aliases bind to it (Arial: Arimo, Liberation Sans, Albany);
+  // the first weakly bound family starts the mere look-alikes and fallbacks.
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(chosen.c_str()));
+  if (!pattern) return false;
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  bool same = false;
+  FcValue value;
+  FcValueBinding binding;
+  for (int i = 0; FcPatternGetWithBinding(pattern, FC_FAMILY, i, &value, &binding) == FcResultMatch; ++i) {
+    if (binding == FcValueBindingWeak) break;
+    if (value.type == FcTypeString &&
+        QString::fromUtf8(reinterpret_cast<const char*>(value.u.s)).compare(Q(resolved), Qt::CaseInsensitive) == 0) {
+      same = true;
+      break;
+    }
+  }
+  FcPatternDestroy(pattern);
+  return same;
 }
 
 double QtTextMetrics::ScreenDpi() {

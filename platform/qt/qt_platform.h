@@ -52,6 +52,7 @@ class QtTextMetrics : public TextMetrics {
  public:
   TextSize Measure(const FontSpec& font, const std::string& text, double dpi) override;
   std::string ResolvedFontName(const FontSpec& font) override;
+  bool IsMetricSubstitute(const std::string& chosen, const std::string& resolved) override;
   double ScreenDpi() override;
 };
 

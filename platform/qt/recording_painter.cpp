@@ -31,19 +31,39 @@ struct Mapper {
   QRect Box(int l, int t, int r, int b) const { return QRect((*this)(l, t), (*this)(r, b)).normalized(); }
 };
 
-QPen MakePen(const Record& r, const Mapper& map) {
+// Dash patterns on paper, in inches: dash, gap, dot.
+constexpr double kPaperDash = 0.08, kPaperGap = 0.04, kPaperDot = 0.015;
+
+QPen MakePen(const Record& r, const Mapper& map, double paperDpi) {
   if (r.style == kPenNull) return QPen(Qt::NoPen);
   // Pen widths are logical: they scale with the horizontal mapping. Below
   // two pixels the pen is the one-pixel (cosmetic) pen.
   double width = r.v[1] * map.sx;
   QPen pen(Rgb(r.color));
   pen.setWidth(width < 1.5 ? 0 : static_cast<int>(std::floor(width + 0.5)));
+  pen.setJoinStyle(Qt::RoundJoin);
+  if (paperDpi > 0 && r.style > kPenSolid && r.style < kPenNull) {
+    // On paper a line keeps its style at every width: the pattern is laid
+    // out in lengths of the page (Qt counts it in pen widths), so dashes
+    // and dots stay visible at any printer resolution.
+    double w = std::max<double>(pen.width(), std::max(1.0, paperDpi / 300));
+    pen.setWidthF(w);
+    auto len = [&](double inches) { return std::max(inches * paperDpi, w) / w; };
+    const double dash = len(kPaperDash), gap = len(kPaperGap), dot = len(kPaperDot);
+    QList<qreal> pattern;
+    if (r.style == kPenDash) pattern = {dash, gap};
+    if (r.style == kPenDot) pattern = {dot, gap};
+    if (r.style == kPenDashDot) pattern = {dash, gap, dot, gap};
+    if (r.style == kPenDashDotDot) pattern = {dash, gap, dot, gap, dot, gap};
+    pen.setDashPattern(pattern);
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+  }
   static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
                                         Qt::DashDotDotLine};
-  // Like the device, styled lines exist only one pixel wide.
+  // Like the device, styled lines exist only one pixel wide on screen.
   pen.setStyle(r.style < 5 && pen.width() == 0 ? styles[r.style] : Qt::SolidLine);
   pen.setCapStyle(pen.width() == 0 ? Qt::FlatCap : Qt::RoundCap);
-  pen.setJoinStyle(Qt::RoundJoin);
   return pen;
 }
 
@@ -56,7 +76,8 @@ double ArcAngle(const QRect& box, QPoint p) {
 }
 }  // namespace
 
-void PlayRecording(QPainter& painter, const Recording& rec, const DeviceViewport& viewport, ReplayDetail detail) {
+void PlayRecording(QPainter& painter, const Recording& rec, const DeviceViewport& viewport, bool paper,
+                   ReplayDetail detail) {
   Mapper map(viewport);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
@@ -67,6 +88,7 @@ void PlayRecording(QPainter& painter, const Recording& rec, const DeviceViewport
   font.setPixelSize(std::max(1, static_cast<int>(std::floor(rec.fontHeight * map.sy + 0.5))));
   painter.setFont(font);
   const int ascent = QFontMetrics(font, painter.device()).ascent();
+  const double paperDpi = paper ? painter.device()->logicalDpiX() : 0;
 
   PixelCanvas canvas(painter);
   LinePlayer lines(painter, canvas, detail);
@@ -80,7 +102,7 @@ void PlayRecording(QPainter& painter, const Recording& rec, const DeviceViewport
       case RecordType::CreateFont: {
         size_t h = static_cast<size_t>(r.v[0]);
         if (pens.size() <= h) pens.resize(h + 1, QPen(Qt::NoPen));
-        if (r.type == RecordType::CreatePen) pens[h] = MakePen(r, map);
+        if (r.type == RecordType::CreatePen) pens[h] = MakePen(r, map, paperDpi);
         break;
       }
       case RecordType::SelectObject: {
@@ -171,7 +193,7 @@ void PlayPicture(QPainter& painter, const Recording& rec, const ReplayView& view
   ++g_replays;
   QColor back = Rgb(view.backColor);
   painter.fillRect(QRect(QPoint(0, 0), size), back);
-  PlayRecording(painter, rec, view.viewport, ReplayDetail::Screen);
+  PlayRecording(painter, rec, view.viewport, false, ReplayDetail::Screen);
   if (view.coverLegend) {
     Mapper map(view.viewport);
     painter.fillRect(map.Box(view.coverLeft, view.coverTop, view.coverRight, view.coverBottom), back);

@@ -15,11 +15,13 @@
 #include "platform/qt/line_player.h"
 
 // The recording under `viewport` (device pixels of the painter's device,
-// whose own transform is left as it is). Full detail plays every record
-// (printing); screen detail leaves out lines and symbols that would only
-// cover pixels covered already, with the same picture (see line_player.h).
+// whose own transform is left as it is). On `paper` (a printer or a PDF
+// page) styled lines keep their dash pattern at every pen width. Full
+// detail plays every record (printing); screen detail leaves out lines and
+// symbols that would only cover pixels covered already, with the same
+// picture (see line_player.h).
 void PlayRecording(QPainter& painter, const Recording& recording, const DeviceViewport& viewport,
-                   ReplayDetail detail = ReplayDetail::Full);
+                   bool paper = false, ReplayDetail detail = ReplayDetail::Full);
 
 // The paint of a slot's picture box of `size` pixels: the background, the
 // slot's recording under the view its last replay set up (PictureViews),

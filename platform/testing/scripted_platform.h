@@ -78,6 +78,10 @@ class ScriptedPlatform : public Ui, public Clock, public TextMetrics, public Sys
   // Fixed text metrics: each character is charWidthPt x size/8 points wide
   // and lineHeightPt x size/8 points high.
   double charWidthPt = 5.0;
+  // The face the device uses instead of every chosen one (empty: the chosen
+  // face itself), and the one face that counts as metric-compatible.
+  std::string resolvedFont;
+  std::string metricSubstitute;
   double lineHeightPt = 9.0;
 
   // Texts of all boxes shown so far, in order.
@@ -100,7 +104,13 @@ class ScriptedPlatform : public Ui, public Clock, public TextMetrics, public Sys
   std::string TimeText() override { return timeText; }
   // --- TextMetrics ----------------------------------------------------
   TextSize Measure(const FontSpec& font, const std::string& text, double dpi) override;
-  std::string ResolvedFontName(const FontSpec& font) override { return font.name; }
+  std::string ResolvedFontName(const FontSpec& font) override {
+    return resolvedFont.empty() ? font.name : resolvedFont;
+  }
+  bool IsMetricSubstitute(const std::string& chosen, const std::string& resolved) override {
+    (void)chosen;
+    return resolved == metricSubstitute;
+  }
   double ScreenDpi() override { return 96.0; }
   // --- System ---------------------------------------------------------
   std::string IniFolder() override { return iniFolder; }

@@ -220,10 +220,142 @@ TEST_F(EquationsPanel, NumberOfPointsRules) {
                                               "selector to 'Trim'?"});
   EXPECT_TRUE(c.eqn.optTrim);
   EXPECT_EQ(WindowTable[1].numSamples, 50);
-  // The box's count is kept within 0..32766.
-  for (auto [text, value] : {std::pair{"40000", 32766}, {"-3", 0}, {"12.5", 12}}) {
-    EqnNumSampChanged(c, text);
-    EXPECT_EQ(WindowTable[1].numSamples, value);
+}
+
+TEST_F(EquationsPanel, NumberOfPointsBoxCorrectsWithABeepAndWaitsForEvaluate) {
+  Loaded(1, 1, 200);
+  Show(1);
+  struct Case {
+    const char* typed;
+    const char* shown;
+    int beeps;
+  };
+  const Case cases[] = {{"40000", "32766", 1}, {"-5", "0", 1},       {"1e400", "32766", 1}, {"-1e400", "0", 1},
+                        {"32765", "32765", 0}, {"12.5", "12.5", 0}, {"", "", 0},          {"abc", "abc", 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.typed);
+    platform->beeps = 0;
+    EqnNumSampTyped(c, k.typed);
+    EXPECT_EQ(c.txtNumSamp, k.shown);
+    EXPECT_EQ(platform->beeps, k.beeps);
+    // No window changes before Evaluate.
+    EXPECT_EQ(WindowTable[1].numSamples, 200);
+  }
+  // Up and Down step by 10 and select Hold; below 0 is corrected as typed.
+  EqnPointsRuleChosen(c, 1);
+  EqnNumSampTyped(c, "5");
+  EqnNumSampStep(c, +1);
+  EXPECT_EQ(c.txtNumSamp, "15");
+  EXPECT_TRUE(c.eqn.optHold);
+  platform->beeps = 0;
+  EqnNumSampStep(c, -1);
+  EqnNumSampStep(c, -1);
+  EXPECT_EQ(c.txtNumSamp, "0");
+  EXPECT_EQ(platform->beeps, 1);
+  EqnNumSampTyped(c, "32760");
+  EqnNumSampStep(c, +1);
+  EXPECT_EQ(c.txtNumSamp, "32766");
+  EXPECT_EQ(WindowTable[1].numSamples, 200);
+  // Fewer than 2 points cannot make a window: refused, nothing changes.
+  for (const char* few : {"0", "1"}) {
+    EqnNumSampTyped(c, few);
+    SetEquation(1, "i");
+    SetEquation(2, "x*2");
+    platform->QueueAnswer(MsgAnswer::Ok);
+    EvaluateEquations(c);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{kTooFewPointsText});
+    EXPECT_EQ(WindowTable[1].numSamples, 200);
+    EXPECT_EQ(SlotSamples[1].samples, 200);
+  }
+  // The typed count survives the panel coming to the front again (as after
+  // a message box), not the choice of another window.
+  EqnNumSampTyped(c, "150");
+  PanelActivate(c);
+  EXPECT_EQ(c.txtNumSamp, "150");
+  Loaded(2, 1, 30);
+  Show(2);
+  EXPECT_EQ(c.txtNumSamp, "30");
+  Show(1);
+  EXPECT_EQ(c.txtNumSamp, "200");
+  // Evaluate takes the box's count.
+  EqnNumSampTyped(c, "40000");
+  SetEquation(1, "i");
+  SetEquation(2, "x*2");
+  EvaluateEquations(c);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(WindowTable[1].numSamples, 32766);
+  EXPECT_EQ(SlotSamples[1].samples, 32766);
+  EXPECT_FLOAT_EQ(SlotSamples[1].at(32766, 1), 2 * 32765.0f);
+}
+
+TEST_F(EquationsPanel, DataCheckEditsTheEquation) {
+  struct Case {
+    const char* before;
+    bool check;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"sin(x)", true, "Data sin(x)"},  {"Data sin(x)", true, "Data sin(x)"}, {"Data sin(x)", false, "sin(x)"},
+      {"2*DATA  x", false, " x"},       {"xdata", false, ""},                 {"sin(x)", false, "sin(x)"},
+  };
+  Loaded(1, 1, 5);
+  Show(1);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.before);
+    SetEquation(2, k.before);
+    EqnDataClicked(c, k.check);
+    EXPECT_EQ(c.eqn.txtEqn, k.after);
+    EXPECT_EQ(c.eqn.grdEqn[2].equation, k.after);
+    EXPECT_EQ(WindowTable[1].equations[1], k.after);
+  }
+  // Without an equation being edited the check changes no equation.
+  PanelWindowChosen(c, 0);
+  EqnDataClicked(c, true);
+  EXPECT_EQ(WindowTable[1].equations[1], "sin(x)");
+}
+
+TEST_F(EquationsPanel, TransformsBeyondWhatAWindowHolds) {
+  // 20000 samples of a sine at 1/8 of the sampling rate.
+  Loaded(2, 1, 20000);
+  for (int k = 1; k <= 20000; ++k) {
+    SlotSamples[2].at(k, 0) = static_cast<float>(k - 1);
+    SlotSamples[2].at(k, 1) = static_cast<float>(std::sin(2 * M_PI * (k - 1) / 8.0));
+  }
+  // SPEC transforms 32768 points and keeps the first half.
+  Loaded(1, 1, 50);
+  Show(1);
+  EqnPointsRuleChosen(c, 1);
+  SetEquation(1, "w2.0");
+  SetEquation(2, "spec(w2.1)");
+  EvaluateEquations(c);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(WindowTable[1].numSamples, 16384);
+  ASSERT_EQ(SlotSamples[1].samples, 16384);
+  // The peak at 1/8 of the rate: bin 32768 / 8 = 4096 (sample 4097).
+  int peak = 1;
+  for (int k = 1; k <= 16384; ++k)
+    if (SlotSamples[1].at(k, 1) > SlotSamples[1].at(peak, 1)) peak = k;
+  EXPECT_EQ(peak, 4097);
+  EXPECT_NEAR(SlotSamples[1].at(peak, 0), 0.125, 1e-4);
+  // FFT and IFFT would need all 32768 points: refused before evaluating.
+  for (const char* y : {"fft(w2.1)", "ifft(w2.1)"}) {
+    SCOPED_TRACE(y);
+    Loaded(1, 1, 50);
+    Show(1);
+    EqnPointsRuleChosen(c, 1);
+    SetEquation(1, "w2.0");
+    SetEquation(2, y);
+    platform->QueueAnswer(MsgAnswer::Ok);
+    platform->QueueAnswer(MsgAnswer::Ok);
+    EvaluateEquations(c);
+    std::vector<std::string> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].find("of 20000 points needs a 32768 point transform"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("the longest FFT or IFFT is 16384 points"), std::string::npos);
+    EXPECT_EQ(boxes[1].rfind("Error in signal: 'Volt'", 0), 0u);
+    EXPECT_EQ(platform->status, " Error in dataset evaluation.");
+    EXPECT_EQ(WindowTable[1].numSamples, 50);
+    EXPECT_EQ(SlotSamples[1].samples, 50);
   }
 }
 

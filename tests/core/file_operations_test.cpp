@@ -114,7 +114,7 @@ TEST_F(FileOperations, WindowListRulesForLoadAndSave) {
   EXPECT_EQ(FileDialog.windowItems[2], "03>");
   EXPECT_EQ(FileDialog.windowCurrent, 2);
   EXPECT_TRUE(FileDialog.windowSelected[2]);
-  EXPECT_EQ(FileDialog.fileTypes, (std::vector<std::string>{"Vantorel", "DADiSP", "Spice"}));
+  EXPECT_EQ(FileDialog.fileTypes, (std::vector<std::string>{"Vantorel", "DADiSP", "Spice", "Spice Raw"}));
 
   WindowTable[2] = PlotWindow{};
   InUse(3);
@@ -152,11 +152,14 @@ TEST_F(FileOperations, TheLastPathSetsPatternFilterAndFile) {
   EXPECT_TRUE(FileDialog.operateEnabled);
   EXPECT_EQ(FileDialog.folders.back().path, dir + "/sub");
 
-  // No filter fits: the pattern still comes from the path.
+  // No filter fits: "*.*" is selected, and the list shows every file, as
+  // it says (not the path's pattern, which would hide files under "*.*").
   LoadRequest.filters[2] = "*.csv";
   SelectFileOperation(FileOp::Load);
   EXPECT_EQ(FileDialog.filter, 4);
-  EXPECT_EQ(FileDialog.pattern, "*.DAT");
+  EXPECT_EQ(FileDialog.pattern, "*.*");
+  EXPECT_EQ(FileDialog.files.size(), 3u);
+  EXPECT_EQ(FileDialog.files[static_cast<size_t>(FileDialog.fileSelected)], "RUN4.DAT");
   // Build shows every file and its own filters.
   SelectFileOperation(FileOp::Build);
   EXPECT_EQ(FileDialog.pattern, "*.*");
@@ -357,8 +360,21 @@ TEST_F(FileOperations, AProgramThatCannotStartIsReportedAndGetsNoKeys) {
   FileDialog.option = FileOp::Edit;
   platform->QueueAnswer(MsgAnswer::Ok);
   CarryOutFileOperation();
-  EXPECT_EQ(platform->boxes[0].text.substr(0, 61), "Error:[File not found] during: File Load/Edit/Build/Save Oper");
+  // The message names the program and the setting to change.
+  EXPECT_EQ(platform->boxes[0].text,
+            "Cannot start the program 'NOTEPAD.EXE' (File not found).\n"
+            "Set the Data File Editor command line on the Editor Cmd tab of File, Options ...");
+  EXPECT_EQ(platform->boxes[0].icon, MsgIcon::Exclamation);
   EXPECT_TRUE(platform->sentKeys.empty());
+
+  AppOptions.buildCommand = "  ";
+  FileDialog.option = FileOp::Build;
+  platform->QueueAnswer(MsgAnswer::Ok);
+  CarryOutFileOperation();
+  EXPECT_EQ(platform->boxes[1].text,
+            "No program is set for the Data File Builder.\n"
+            "Set the Data File Builder command line on the Editor Cmd tab of File, Options ...");
+  EXPECT_EQ(platform->started.size(), 1u);
   EXPECT_FALSE(platform->busyPointer);
 }
 

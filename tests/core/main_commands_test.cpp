@@ -2,6 +2,7 @@
 
 #include "core/main_commands.h"
 #include "core/window_data.h"
+#include "core/work_guard.h"
 #include "plot/range_boxes.h"
 #include "support/fixture.h"
 
@@ -151,9 +152,16 @@ TEST_F(MainCommands, BackslashTwiceRestoresTheCaption) {
   EXPECT_EQ(platform->plotWindows[4].caption, " X= 1.5 Y= 2");
   PlotWindowKey(4, 92);
   EXPECT_EQ(platform->plotWindows[4].caption, "4: Run 4");
+  // Esc asks running work to stop; with none running it only beeps and
+  // leaves no abort request behind for the next drawing.
   PlotWindowKey(4, 27);
-  EXPECT_EQ(AppState.busyCode, kBusyAbort);
-  EXPECT_EQ(platform->beeps, 1);
+  EXPECT_EQ(AppState.busyCode, kBusyIdle);
+  {
+    WorkScope work(WorkKind::Load);
+    PlotWindowKey(4, 27);
+    EXPECT_EQ(AppState.busyCode, kBusyAbort);
+  }
+  EXPECT_EQ(platform->beeps, 2);
 }
 
 TEST_F(MainCommands, ExitAsksOncePerWindowAndARefusalStops) {

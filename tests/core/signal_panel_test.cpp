@@ -295,6 +295,13 @@ TEST_F(SignalPanel, AddFromTheListUsesTheChosenFreeSlot) {
   EXPECT_EQ(WindowTable[5].dataSetName, "Five");
   EXPECT_EQ(CurrentWindow, 5);
   EXPECT_EQ(AppState.newWindowState, 2);
+  // The panel shows the new window, waiting for its equations.
+  EXPECT_EQ(c.cboWindow, 4);
+  EXPECT_EQ(c.cboWindowItems[4], "05> Five");
+  EXPECT_TRUE(c.headerEnabled);
+  EXPECT_EQ(c.cmdAddWindowCaption, "Delete");
+  ASSERT_EQ(c.eqn.grdEqn.size(), 3u);
+  EXPECT_EQ(c.eqn.grdEqn[2].equation, "?");
 }
 
 TEST_F(SignalPanel, FullTableGetsAMessageAndNoWindow) {
@@ -346,6 +353,75 @@ TEST_F(SignalPanel, RedrawEndsTheWaitAndDraws) {
   EXPECT_LT(WindowTable[1].xMax, 100.0f);
   EXPECT_GE(WindowTable[1].yMax, 15.0f);
   EXPECT_EQ(platform->mdiLog.back(), "repaint 1");
+}
+
+TEST_F(SignalPanel, SignalAddedButNotEvaluatedIsDrawnAsNothing) {
+  for (int conn : {2, 3}) {  // straight lines and the spline
+    SCOPED_TRACE(conn);
+    Loaded(1, "a", 1, 5);
+    WindowTable[1].connType = static_cast<uint8_t>(conn);
+    Show(1);
+    PanelAddSignal(c);
+    PanelRedraw(c);
+    EXPECT_TRUE(platform->boxes.empty());
+    EXPECT_EQ(platform->status.find("Error"), std::string::npos) << platform->status;
+    EXPECT_EQ(platform->mdiLog.back(), "repaint 1");
+  }
+}
+
+TEST_F(SignalPanel, RedrawOfANewWindowBeforeEvaluateSaysSoOnce) {
+  PanelOpenForNewWindow(c);
+  platform->QueueInput("Fresh");
+  PanelActivate(c);
+  WindowForms[1].picWidth = 400;
+  WindowForms[1].picHeight = 300;
+  PanelAddSignal(c);
+  platform->QueueAnswer(MsgAnswer::Ok);
+  PanelRedraw(c);
+  EXPECT_EQ(platform->BoxTexts(), std::vector<std::string>{kNoSamplesYetText});
+  // The window still waits for its data.
+  EXPECT_EQ(AppState.newWindowState, 2);
+}
+
+TEST_F(SignalPanel, ControlStatesFollowThePanelsState) {
+  Loaded(1, "a");
+  Show(1);
+  // An equation being edited enables the Data check and the copy buttons ...
+  AppState.equationHistory[1] = "sin(x)";
+  EqnFillHistory(c.eqn);
+  EqnCellSelected(c, 2, kEqnColumn);
+  EqnEditorChanged(c, "x*2");
+  EqnEditorFocused(c);
+  EXPECT_TRUE(c.eqn.chkDataEnabled);
+  EXPECT_TRUE(c.eqn.cmdCopyToEqnEnabled);
+  EXPECT_TRUE(c.eqn.cmdCopyToHistEnabled);
+  // ... choosing a window starts over: nothing is being edited.
+  c.eqn.chkData = true;
+  PanelWindowChosen(c, 0);
+  EXPECT_FALSE(c.eqn.chkData);
+  EXPECT_FALSE(c.eqn.chkDataEnabled);
+  EXPECT_FALSE(c.eqn.cmdCopyToEqnEnabled);
+  EXPECT_FALSE(c.eqn.cmdCopyToHistEnabled);
+  EXPECT_FALSE(c.eqn.txtEqnVisible);
+  // Deactivate hides both in-place editors and puts both grids on the title row.
+  EqnCellSelected(c, 2, kEqnColumn);
+  PanelSignalCellSelected(c, 1, 1);
+  ASSERT_TRUE(c.eqn.txtEqnVisible && c.txtSigVisible);
+  PanelDeactivate(c);
+  EXPECT_FALSE(c.eqn.txtEqnVisible);
+  EXPECT_FALSE(c.txtSigVisible);
+  EXPECT_EQ(c.eqn.grdEqnRow, 0);
+  EXPECT_EQ(c.grdSigRow, 0);
+  // A free slot: header controls and tabs off, Redraw off, "Add ...".
+  PanelWindowChosen(c, 5);
+  EXPECT_FALSE(c.tabsEnabled);
+  EXPECT_FALSE(c.headerEnabled);
+  EXPECT_FALSE(c.cmdRedrawEnabled);
+  EXPECT_EQ(c.tab, 0);
+  EXPECT_EQ(c.cmdAddWindowCaption, "Add ...");
+  PanelWindowChosen(c, 0);
+  EXPECT_TRUE(c.tabsEnabled && c.headerEnabled && c.cmdRedrawEnabled);
+  EXPECT_EQ(c.cmdAddWindowCaption, "Delete");
 }
 
 TEST_F(SignalPanel, DeleteWindowUnloadsAndShowsTheListAgain) {

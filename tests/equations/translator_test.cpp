@@ -97,6 +97,31 @@ TEST_F(TranslatorTest, EdgeCaseTable) {
   }
 }
 
+TEST_F(TranslatorTest, MisspelledFunctionNamesGetAHint) {
+  struct Case {
+    const char* equation;
+    int position;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"sqrt(x)", 4, "Unexpected character 'T' encountered\nSQRT is not a function; the square root is SQR"},
+      {"2*SQRT x", 6, "Unexpected character 'T' encountered\nSQRT is not a function; the square root is SQR"},
+      {"ln(x)", 1, "Unexpected character 'L' encountered\nLN: the natural logarithm is LOG"},
+      {"log10(x)", 6, "Operator expected\nLOG10: use LOG(x)/LOG(10)"},
+      {"atan(x)", 1, "Unexpected character 'A' encountered\nATAN: the arc tangent is ATN"},
+      {"sinh(x)", 4, "Unexpected character 'H' encountered\nSINH is not a function; use (EXP(x)-EXP(-x))/2"},
+      {"x mod 3", 3, "Unexpected character 'M' encountered\nMOD is not an operator; use x-y*INT(x/y)"},
+      // Other words keep the plain message.
+      {"y", 1, "Unexpected character 'Y' encountered"},
+      {"sqr(x)q", 7, "Unexpected character 'Q' encountered"},
+  };
+  for (const Case& c : cases) {
+    std::string rpn;
+    EXPECT_EQ(TranslateEquation(c.equation, rpn), c.position) << c.equation;
+    EXPECT_EQ(EquationErrorText, c.message) << c.equation;
+  }
+}
+
 TEST_F(TranslatorTest, LookupsScanTheSlotsInOrder) {
   EXPECT_EQ(FindFunction("integ"), 5);
   EXPECT_EQ(FindFunction("INTER"), 8);
@@ -147,16 +172,20 @@ TEST_F(TranslatorTest, OverlongEquationIsRefused) {
 }
 
 TEST_F(TranslatorTest, DeepNestingWarnsFromTheStack) {
-  // 2001 open brackets push the capacity to 2010: the push of cell 2001 and
-  // every one after warns, and the translation still completes.
+  // 2001 open brackets push the capacity to 2010: the push of cell 2001
+  // warns, and the translation still completes.
   platform->answerAllQuietly = true;
   std::string eq = std::string(2005, '(') + "x" + std::string(2005, ')');
   std::string rpn;
   EXPECT_EQ(TranslateEquation(eq, rpn), 0);
   EXPECT_EQ(rpn, "X ");
-  ASSERT_EQ(platform->boxes.size(), 5u);
+  // One warning per translation however deep it goes, and again at the next.
+  ASSERT_EQ(platform->boxes.size(), 1u);
   EXPECT_EQ(platform->boxes[0].text, "big stack ???");
   EXPECT_EQ(platform->boxes[0].icon, MsgIcon::None);
+  rpn.clear();
+  EXPECT_EQ(TranslateEquation(std::string(2100, '(') + "x" + std::string(2100, ')'), rpn), 0);
+  EXPECT_EQ(platform->boxes.size(), 2u);
 }
 
 TEST_F(TranslatorTest, StackMessagesOnEmpty) {

@@ -2,6 +2,8 @@
 // question and files that cannot be read or written.
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "core/commands.h"
 #include "core/globals.h"
 #include "files/settings_fixture.h"
@@ -31,10 +33,11 @@ TEST_F(SettingsTest, FirstStartCreatesTheDefaultSectionAndRunsWithIt) {
   EXPECT_EQ(LoadRequest.path, "/opt/vantorel");
   EXPECT_EQ(LoadRequest.fileType, "Vantorel");
   EXPECT_EQ(LoadRequest.filters[1], "*.txt");
-  EXPECT_EQ(LoadRequest.filters[6], "*.txt");
-  EXPECT_EQ(AppOptions.editCommand, "NOTEPAD.EXE");
+  EXPECT_EQ(LoadRequest.filters[4], "*.py");
+  EXPECT_EQ(LoadRequest.filters[6], "*.csv");
+  EXPECT_EQ(AppOptions.editCommand, "xdg-open");
   EXPECT_EQ(AppOptions.editSendKeys, "");
-  EXPECT_EQ(AppOptions.buildCommand, "QBasic.exe");
+  EXPECT_EQ(AppOptions.buildCommand, "python3");
   EXPECT_EQ(AppOptions.numDigits, 10);
   EXPECT_EQ(AppOptions.gridDivisions, 10);
   EXPECT_EQ(AppOptions.legendChars, 12);
@@ -49,7 +52,7 @@ TEST_F(SettingsTest, FirstStartCreatesTheDefaultSectionAndRunsWithIt) {
   EXPECT_EQ(AppOptions.backColor, 16777215);
   EXPECT_EQ(SavedPlacement.fontName, "Arial");
   EXPECT_EQ(SavedPlacement.fontSize, 10.0f);
-  EXPECT_TRUE(SavedPlacement.positionRead);
+  EXPECT_FALSE(SavedPlacement.positionRead);  // a new section: the window takes its first-start place
   EXPECT_EQ(SavedPlacement.height, 6800);
   EXPECT_EQ(SavedPlacement.width, 7700);
   EXPECT_TRUE(SavedPlacement.drawModePressed);
@@ -104,33 +107,125 @@ TEST_F(SettingsTest, KeysAreReadOnlyAtTheStartOfLinesOfTheSection) {
       "EQUATIONS=a=b,c;;x;\n"
       "[Other]\n"
       "DISP_OPTN=9,9,9,9,9,0,2,0,0\n");
-  WindowTable[0].plotType = 2;
-  AppOptions.numDigits = 7;
-  AppState.equationHistory[4] = "kept";
   ReadSettings();
   const char* const filters[] = {"*.dat", "*.txt", "*.prn", "*.bas", "*.c", "*.h"};
   for (int k = 1; k <= 6; ++k) EXPECT_EQ(LoadRequest.filters[k], filters[k - 1]);
-  EXPECT_EQ(WindowTable[0].plotType, 2);
-  EXPECT_EQ(AppOptions.numDigits, 7);  // a key of another section
+  EXPECT_EQ(WindowTable[0].plotType, 1);  // the indented TYPE line is not a key
+  EXPECT_EQ(AppOptions.numDigits, 10);    // a key of another section
   EXPECT_EQ(AppState.equationHistory[1], "a=b,c");
   EXPECT_EQ(AppState.equationHistory[2], "");
   EXPECT_EQ(AppState.equationHistory[3], "x");
-  EXPECT_EQ(AppState.equationHistory[4], "kept");  // no ";" followed
+  EXPECT_EQ(AppState.equationHistory[4], "IFFT(w2.1,w2.2)");  // no ";" followed: the default stays
 }
 
-TEST_F(SettingsTest, AMissingKeyKeepsTheValueHeld) {
-  PutIni("[Vantorel]\nVERSION_ID=2.1\nTYPE=2,3,-1,0\n");
-  WindowTable[0].symbols[2] = SymbolDef{3, 7, 0x123456};
-  AppOptions.numDigits = 6;
-  ReadSettings();
-  EXPECT_EQ(WindowTable[0].symbols[2].lineType, 3);
-  EXPECT_EQ(WindowTable[0].symbols[2].pointType, 7);
-  EXPECT_EQ(WindowTable[0].symbols[2].color, 0x123456);
-  EXPECT_EQ(AppOptions.numDigits, 6);
-  EXPECT_EQ(WindowTable[0].plotType, 2);
-  EXPECT_EQ(WindowTable[0].connType, 3);
-  EXPECT_EQ(WindowTable[0].xLog, kTrue);
-  EXPECT_FALSE(SavedPlacement.positionRead);
+// A section of an older or hand-made file: every key and every field it
+// lacks keeps the built-in default, whatever the program held before.
+TEST_F(SettingsTest, MissingKeysAndFieldsKeepTheirDefaults) {
+  struct Case {
+    const char* section;  // lines after [Vantorel] and VERSION_ID
+    std::function<void()> check;
+  };
+  auto defaultLook = [] {
+    EXPECT_EQ(AppOptions.backColor, 16777215);  // white, not black
+    EXPECT_EQ(AppOptions.gridColor, 12632256);
+    EXPECT_EQ(SavedPlacement.fontName, "Arial");
+    EXPECT_EQ(SavedPlacement.fontSize, 10.0f);
+    EXPECT_EQ(AppOptions.numDigits, 10);
+    EXPECT_EQ(AppOptions.markerKeyCode, 13);
+    EXPECT_EQ(PrintSettings.physicalMargin, 0.4f);
+    EXPECT_EQ(WindowTable[0].viewArea, 3);
+    EXPECT_TRUE(Commands.toolBar);
+    EXPECT_EQ(AppState.equationHistory[10], "Gtri(30,1)");
+    const int32_t colors[] = {0, 255, 16711680, 32768, 16711935, 33023, 4210816};
+    for (int k = 1; k <= 6; ++k) {
+      EXPECT_EQ(WindowTable[0].symbols[k].pointType, k);
+      EXPECT_EQ(WindowTable[0].symbols[k].color, colors[k]);
+    }
+    EXPECT_EQ(WindowTable[0].symbols[3].lineType, 1);
+    EXPECT_EQ(LoadRequest.fileType, "Vantorel");
+    EXPECT_EQ(AppOptions.editCommand, "xdg-open");
+    EXPECT_EQ(LoadRequest.path, "/opt/vantorel");
+    EXPECT_FALSE(SavedPlacement.positionRead);
+  };
+  const Case cases[] = {
+      {"TYPE=2,3,-1,0\n",
+       [&] {
+         defaultLook();
+         EXPECT_EQ(WindowTable[0].plotType, 2);
+         EXPECT_EQ(WindowTable[0].xLog, kTrue);
+       }},
+      {"", defaultLook},
+      // Lines cut short: the fields they hold count, the rest keep defaults,
+      // and a shortened line is not an error.
+      {"DISP_OPTN=7,20\nINTER_ACT=3\nCOLOR_FONT=255\nPRINT_SET=5\nDISPLAY=0\nTYPE=3\n",
+       [] {
+         EXPECT_EQ(AppOptions.numDigits, 7);
+         EXPECT_EQ(AppOptions.gridDivisions, 20);
+         EXPECT_EQ(AppOptions.legendChars, 12);
+         EXPECT_EQ(AppOptions.polarAxis, -1);
+         EXPECT_EQ(AppOptions.markerWidth, 3);
+         EXPECT_EQ(AppOptions.confirmDelete, -1);
+         EXPECT_EQ(AppOptions.gridColor, 255);
+         EXPECT_EQ(AppOptions.backColor, 16777215);
+         EXPECT_EQ(SavedPlacement.fontName, "Arial");
+         EXPECT_EQ(PrintSettings.height, 5.0f);
+         EXPECT_EQ(PrintSettings.windowGap, 0.25f);
+         EXPECT_FALSE(Commands.viewRedraw);
+         EXPECT_EQ(WindowTable[0].viewArea, 3);
+         EXPECT_TRUE(Commands.active);
+         EXPECT_EQ(WindowTable[0].plotType, 3);
+         EXPECT_EQ(WindowTable[0].connType, 2);
+       }},
+      // Texts: a field the line holds counts even when empty; a missing
+      // file type is the native one.
+      {"EDIT_BUILD=gedit\nFILTERS=*.dat,,*.prn\n",
+       [] {
+         EXPECT_EQ(AppOptions.editCommand, "gedit");
+         EXPECT_EQ(AppOptions.buildCommand, "python3");
+         EXPECT_EQ(LoadRequest.fileType, "Vantorel");
+         EXPECT_EQ(LoadRequest.filters[1], "*.dat");
+         EXPECT_EQ(LoadRequest.filters[2], "");
+         EXPECT_EQ(LoadRequest.filters[3], "*.prn");
+         EXPECT_EQ(LoadRequest.filters[4], "*.py");
+       }},
+      {"EDIT_BUILD=kate,-n,make,,\n",
+       [] {
+         EXPECT_EQ(AppOptions.editSendKeys, "-n");
+         EXPECT_EQ(AppOptions.buildCommand, "make");
+         EXPECT_EQ(LoadRequest.fileType, "Vantorel");
+       }},
+      // The Windows program's commands cannot run here; others are kept.
+      {"EDIT_BUILD=notepad.exe,{END},QBasic.exe,%r,Spice\n",
+       [] {
+         EXPECT_EQ(AppOptions.editCommand, "xdg-open");
+         EXPECT_EQ(AppOptions.editSendKeys, "{END}");
+         EXPECT_EQ(AppOptions.buildCommand, "python3");
+         EXPECT_EQ(AppOptions.buildSendKeys, "%r");
+         EXPECT_EQ(LoadRequest.fileType, "Spice");
+       }},
+      {"POS_SIZE=100,200\n",
+       [] {
+         EXPECT_TRUE(SavedPlacement.positionRead);
+         EXPECT_EQ(SavedPlacement.top, 100);
+         EXPECT_EQ(SavedPlacement.left, 200);
+         EXPECT_EQ(SavedPlacement.width, 7700);
+         EXPECT_EQ(AppState.panelLeft, 7700);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.section);
+    ResetGlobals();
+    SavedPlacement = MainWindowPlacement{};
+    // What the program held before does not survive a missing key.
+    AppOptions.backColor = 0;
+    AppOptions.numDigits = 6;
+    WindowTable[0].symbols[2] = SymbolDef{3, 7, 0x123456};
+    LoadRequest.fileType.clear();
+    PutIni(std::string("[Vantorel]\nVERSION_ID=2.1\n") + c.section);
+    ReadSettings();
+    EXPECT_TRUE(platform->boxes.empty());
+    c.check();
+  }
 }
 
 // A bad field is reported and costs only that field.
@@ -141,7 +236,7 @@ TEST_F(SettingsTest, ABadFieldCostsOnlyThatField) {
   };
   const Case cases[] = {
       {"COLOR_FONT=1,2,Courier,big", "Type mismatch"},
-      {"COLOR_FONT=1,2,Courier,", "Type mismatch"},
+      {"COLOR_FONT=1,2,Courier,,7", "Type mismatch"},  // an empty field is there
       {"COLOR_FONT=1,2,Courier,-3", "Invalid procedure call or argument"},
       {"DISP_OPTN=300,5,5,5,5,0,2,0,0", "Overflow"},
       {"DISP_OPTN=3,5,5,5,5,0,2,0,0", "Invalid procedure call or argument"},  // digits at least 4
@@ -171,8 +266,8 @@ TEST_F(SettingsTest, ABadFieldCostsOnlyThatField) {
     ASSERT_EQ(platform->boxes.size(), 1u);
     EXPECT_EQ(platform->boxes[0].text, ErrorText(c.failure));
     EXPECT_EQ(platform->boxes[0].icon, MsgIcon::Exclamation);
-    // The bad field kept its value, the others of the line and the next
-    // line took effect.
+    // The bad field kept its default (not the value held before), the
+    // others of the line and the next line took effect.
     EXPECT_EQ(WindowTable[0].yLog, kTrue);
     std::string line = c.line;
     if (line.rfind("COLOR_FONT", 0) == 0) {
@@ -181,26 +276,26 @@ TEST_F(SettingsTest, ABadFieldCostsOnlyThatField) {
       EXPECT_EQ(SavedPlacement.fontName, "Courier");
       EXPECT_EQ(SavedPlacement.fontSize, 10.0f);
     } else if (line.rfind("DISP_OPTN", 0) == 0) {
-      EXPECT_EQ(AppOptions.numDigits, 8);
+      EXPECT_EQ(AppOptions.numDigits, 10);
       EXPECT_EQ(AppOptions.gridDivisions, 5);
       EXPECT_EQ(AppOptions.symbolSize, 2);
     } else if (line.rfind("DISPLAY", 0) == 0) {
-      EXPECT_EQ(WindowTable[0].viewArea, 2);
+      EXPECT_EQ(WindowTable[0].viewArea, 3);
       EXPECT_FALSE(Commands.viewRedraw);
       EXPECT_FALSE(SavedPlacement.drawModePressed);
     } else if (line.rfind("PRINT_SET", 0) == 0) {
-      EXPECT_EQ(PrintSettings.height, 2.0f);
+      EXPECT_EQ(PrintSettings.height, 4.0f);
       EXPECT_EQ(PrintSettings.width, 6.0f);
     } else if (line.rfind("POS_SIZE", 0) == 0) {
-      EXPECT_EQ(AppState.panelTop, 11);
+      EXPECT_EQ(AppState.panelTop, 0);
       EXPECT_EQ(SavedPlacement.width, 7700);
     } else if (line.rfind("SYMBOLS=1,x", 0) == 0) {
-      EXPECT_EQ(WindowTable[0].symbols[1].lineType, 5);
+      EXPECT_EQ(WindowTable[0].symbols[1].lineType, 0);
       EXPECT_EQ(WindowTable[0].symbols[6].color, 4210816);
     } else if (line.rfind("SYMBOLS", 0) == 0) {
       EXPECT_EQ(WindowTable[0].symbols[2].pointType, 2);  // read before the numbers ran out
     } else if (line.rfind("INTER_ACT", 0) == 0) {
-      EXPECT_EQ(AppOptions.markerWidth, 2);
+      EXPECT_EQ(AppOptions.markerWidth, 1);
       EXPECT_EQ(AppOptions.markerKeyCode, 13);
     } else {
       EXPECT_EQ(WindowTable[0].plotType, 2);  // TYPE=4 lost, the next TYPE line read

@@ -338,3 +338,35 @@ TEST_F(SettingsTest, ALinkedWinIniStaysLinkedAndKeepsItsMode) {
   ASSERT_EQ(stat(real.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
+
+// The place of the main window at the end of a session: its line alone is
+// rewritten, every other byte of the file stays, and no line is added.
+TEST_F(SettingsTest, KeepingThePlaceRewritesOnlyThePositionLine) {
+  const std::string head = "[windows]\r\nrun=\r\n[Vantorel]\r\nTYPE=3,3,0,0\r\n; mine\r\n";
+  const std::string tail = "\r\nDISPLAY=0,1,0,0\r\n[fonts]\r\nlast";
+  PutIni(head + "POS_SIZE=0,0,6800,7700,0,7700" + tail);
+  WindowTable[0].plotType = 1;  // unlike the file: must not be written
+  SavedPlacement.top = 1620;
+  SavedPlacement.left = 2880;
+  SavedPlacement.height = 12960;
+  SavedPlacement.width = 23040;
+  AppState.panelTop = 300;
+  AppState.panelLeft = 9000;
+  ASSERT_TRUE(WriteMainWindowPosition());
+  EXPECT_EQ(GetIni(), head + "POS_SIZE= 1620, 2880, 12960, 23040, 300, 9000" + tail);
+  EXPECT_EQ(StrayFiles(), 0);
+
+  // A section without the line gets none; a file without the section is
+  // left alone, as is a missing file.
+  const std::string without = "[Vantorel]\nTYPE=3,3,0,0\n";
+  PutIni(without);
+  ASSERT_TRUE(WriteMainWindowPosition());
+  EXPECT_EQ(GetIni(), without);
+  PutIni("[windows]\n");
+  ASSERT_TRUE(WriteMainWindowPosition());
+  EXPECT_EQ(GetIni(), "[windows]\n");
+  std::filesystem::remove(IniPath());
+  ASSERT_TRUE(WriteMainWindowPosition());
+  EXPECT_FALSE(std::filesystem::exists(IniPath()));
+  EXPECT_TRUE(platform->boxes.empty());
+}

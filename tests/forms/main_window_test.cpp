@@ -123,8 +123,7 @@ TEST_F(MainWindowTest, LoadedWindowsAndTheTypeMenus) {
   ASSERT_NE(main->plotForm(2), nullptr);
   EXPECT_EQ(main->plotForm(2)->windowTitle(), QStringLiteral(" 2: Run 2"));
   EXPECT_TRUE(A("mnuDisplayRedraw")->isEnabled());
-  CurrentWindow = 1;
-  SwitchContext();
+  main->FocusPlotWindow(1);  // the Type menu acts on the window with the focus
   A("mnuPlotType3")->trigger();
   EXPECT_EQ(WindowTable[1].plotType, 3);
   EXPECT_TRUE(A("mnuPlotType3")->isChecked());

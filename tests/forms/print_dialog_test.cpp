@@ -2,6 +2,8 @@
 // through QPrinter into PDF files.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -156,13 +158,36 @@ TEST_F(PrintDialogTest, PrintPutsTheSelectedWindowsOnOnePdfPage) {
   EXPECT_EQ(port->printer().outputFileName(), path);
 }
 
-TEST_F(PrintDialogTest, WithoutAPrinterTheHeaderPrintGoesToAPdfInTheProgramFolder) {
+// Without a printer the page goes to a PDF file the user picks; the
+// proposal is the data file's name with .pdf beside it, and the status says
+// where the page went. Cancel prints nothing and says nothing.
+TEST_F(PrintDialogTest, WithoutAPrinterThePdfFileIsAskedForBesideTheDataFile) {
+  LoadRequest.path = (TempDir() / "run4.dat").string();
+  QString proposed;
+  std::optional<QString> answer;
+  port->askPdfPath = [&](const QString& p) {
+    proposed = p;
+    return answer;
+  };
+  PrintWindows();  // cancelled
+  EXPECT_EQ(proposed.toStdString(), (TempDir() / "run4.pdf").string());
+  EXPECT_EQ(platform->status, "");
+  EXPECT_FALSE(QFile::exists(proposed));
+
+  answer = QString::fromStdString((TempDir() / "chosen here.pdf").string());
+  QString told;
+  port->pdfWritten = [&told](const QString& p) { told = p; };
   PrintWindows();  // as the load pipeline does, the dialog not shown
-  const QString path = QtPrinterPort::DefaultPdfPath();
-  EXPECT_EQ(path.toStdString(), (TempDir() / "VantorelPrint.pdf").string());
-  EXPECT_EQ(PdfPages(path), 1);
-  EXPECT_EQ(platform->status, " Printing complete. No printer: the page is in the file " + path.toStdString());
+  EXPECT_EQ(PdfPages(*answer), 1);
+  EXPECT_EQ(told, *answer);
+  port->pdfWritten = nullptr;
+  EXPECT_EQ(platform->status, " Printing complete. File:" + answer->toStdString());
   EXPECT_TRUE(port->printer().outputFileName().isEmpty());
+
+  // With no data file the proposal lies in the documents folder.
+  LoadRequest.path.clear();
+  EXPECT_TRUE(port->ProposedPdfPath().endsWith(QStringLiteral("/Vantorel.pdf"))) << port->ProposedPdfPath().toStdString();
+  port->askPdfPath = nullptr;
 
   // A file that cannot be written is reported and nothing half-written is left.
   const std::string missing = (TempDir() / "no such folder" / "out.pdf").string();

@@ -30,7 +30,7 @@ QImage Play(const Recording& rec, const DeviceViewport& v, QSize size, ReplayDet
   QImage image(size, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter p(&image);
-  PlayRecording(p, rec, v, detail);
+  PlayRecording(p, rec, v, false, detail);
   return image;
 }
 

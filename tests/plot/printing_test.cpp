@@ -421,3 +421,60 @@ TEST_F(PrintingTest, AFailedPrintSaysWhyAndRestoresTheDrawingSettings) {
 }
 
 }  // namespace
+
+// Several windows on one page: each printed window is much wider than high,
+// so text widths must be converted by its aspect before they take their
+// share of the 2000 logical units. Every window keeps a data area over most
+// of its width, running left to right.
+TEST_F(PrintingTest, ManyWindowsOnAPageKeepTheirDataAreaWide) {
+  for (int n : {3, 6}) {
+    SCOPED_TRACE(std::to_string(n) + " windows");
+    for (int k = n; k >= 1; --k) MakeSlot(k, "/data/w" + std::to_string(k) + ".dat");
+    printer.played.clear();
+    PrintForm = PrintFormState{};
+    PrintWindows();
+    ASSERT_EQ(printer.played.size(), static_cast<size_t>(n));
+    for (const std::string& dump : printer.played) {
+      std::istringstream lines(dump);
+      int l = 0, t = 0, r = 0, b = 0;
+      for (std::string line; std::getline(lines, line);)
+        if (line.rfind("rect ", 0) == 0) {
+          std::istringstream(line.substr(5)) >> l >> t >> r >> b;
+          break;
+        }
+      EXPECT_GT(r - l, 1400) << dump.substr(0, 400);
+      EXPECT_GT(l, 0);
+      EXPECT_LT(r, 2000);
+    }
+  }
+}
+
+// The font the printer uses instead of the chosen one is reported, unless
+// the font configuration declares it metric-compatible.
+TEST_F(PrintingTest, OnlyARealFontMismatchIsReported) {
+  StatusFont.name = "Arial";
+  struct Row {
+    const char* resolved;
+    const char* metricSubstitute;
+    bool reported;
+  } rows[] = {
+      {"Arial", "", false},
+      {"Liberation Sans", "Liberation Sans", false},
+      {"DejaVu Sans", "Liberation Sans", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.resolved);
+    MakeSlot(1, "/data/first.dat");
+    platform->resolvedFont = row.resolved;
+    platform->metricSubstitute = row.metricSubstitute;
+    if (row.reported) platform->answers.push_back(MsgAnswer::Ok);
+    PrintForm = PrintFormState{};
+    PrintWindows();
+    if (row.reported) {
+      ASSERT_FALSE(platform->boxes.empty());
+      EXPECT_EQ(platform->boxes.back().text, std::string(kPrinterFontText) +
+                                                  "\nSelected=Arial <> GDI=DejaVu Sans\nSelect another font.");
+    }
+    EXPECT_EQ(platform->status, " Printing complete");
+  }
+}

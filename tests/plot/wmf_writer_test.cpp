@@ -109,6 +109,14 @@ TEST(WmfWriter, EachRecordTypeInTheFormatsLayout) {
        "07 00 00 00 18 04 04 00 03 00 02 00 01 00"},
       {"arc: end, start, then the box reversed", [](Recording& r) { r.Arc(0, 0, 100, 50, 100, 25, 0, 26); },
        "0B 00 00 00 17 08 1A 00 00 00 19 00 64 00 32 00 64 00 00 00 00 00"},
+      // Corners as the frame and the symbols give them (bottom above top,
+      // right before left) go out ordered, so every reader draws them.
+      {"rectangle given bottom first: ordered", [](Recording& r) { r.Rectangle(10, 900, 500, 100); },
+       "07 00 00 00 1B 04 84 03 F4 01 64 00 0A 00"},
+      {"ellipse given right to left, bottom to top: ordered", [](Recording& r) { r.Ellipse(3, 4, 1, 2); },
+       "07 00 00 00 18 04 04 00 03 00 02 00 01 00"},
+      {"arc box ordered, its radials kept", [](Recording& r) { r.Arc(100, 50, 0, 0, 100, 25, 0, 26); },
+       "0B 00 00 00 17 08 1A 00 00 00 19 00 64 00 32 00 64 00 00 00 00 00"},
       {"pixel: colour, y, x", [](Recording& r) { r.SetPixel(7, 8, 0x0000FF); },
        "07 00 00 00 1F 04 FF 00 00 00 08 00 07 00"},
       {"text, even length", [](Recording& r) { r.TextOut(5, 6, "Time"); },
@@ -207,6 +215,13 @@ TEST(WmfWriter, ProposalFromTheDataPath) {
     EXPECT_EQ(p.folder, c.folder) << c.path;
     EXPECT_EQ(p.fileName, c.name) << c.path;
   }
+  // Whole paths for PDF pages and pictures: beside the data file, in the
+  // working folder for a bare name, in the other folder without a data file.
+  const char* paths[][3] = {{"/home/me/data/run2.csv", ".pdf", "/home/me/data/run2.pdf"},
+                            {"run4.dat", ".png", "run4.png"},
+                            {"", ".pdf", "/home/me/Documents/Vantorel.pdf"},
+                            {"/data/.hidden", ".svg", "/data/Vantorel.svg"}};
+  for (const auto& c : paths) EXPECT_EQ(ProposeOutputPath(c[0], c[1], "/home/me/Documents"), c[2]) << c[0];
 }
 
 class MetafileExportTest : public PlotTest {

@@ -1,0 +1,69 @@
+#include "core/work_guard.h"
+
+#include "core/commands.h"
+#include "core/globals.h"
+#include "core/status.h"
+#include "platform/platform.h"
+#include "plot/replay.h"
+
+namespace {
+int g_depth = 0;
+WorkKind g_outer = WorkKind::Load;
+
+void Mirror() {
+  Commands.workRunning = g_depth > 0;
+  // A drawing from inside a paint lets no events run: no command can
+  // arrive, and the menus need not flicker with every paint.
+  if (!PaintInProgress()) PMdi().CommandsChanged();
+}
+}  // namespace
+
+WorkScope::WorkScope(WorkKind kind) {
+  if (g_depth++ == 0) {
+    g_outer = kind;
+    Mirror();
+  }
+}
+
+WorkScope::~WorkScope() {
+  if (--g_depth != 0) return;
+  Mirror();
+  // Windows resized or exposed while the work ran were shown as they
+  // were; now they follow the paint rules at their present size.
+  ShowStalePictures();
+}
+
+bool WorkRunning() { return g_depth > 0; }
+
+std::string WorkRefusalText() {
+  switch (g_outer) {
+    case WorkKind::Load: return "Please wait: a file is being loaded (Esc stops it)";
+    case WorkKind::Drawing: return "Please wait: a plot is being drawn (Esc stops it)";
+    case WorkKind::Evaluation: return "Please wait: equations are being evaluated";
+    case WorkKind::Printing: return "Please wait: windows are being printed";
+    case WorkKind::Saving: return "Please wait: a file is being written";
+  }
+  return "Please wait";
+}
+
+bool WorkMayStart() {
+  if (!WorkRunning()) return true;
+  SetStatusText(WorkRefusalText());
+  PUi().Beep();
+  return false;
+}
+
+void ClearStaleBusyCode() {
+  if (!WorkRunning() && AppState.busyCode != kBusyLoading && AppState.busyCode != kBusyDrawing)
+    AppState.busyCode = kBusyIdle;
+}
+
+bool BusyWithWork() {
+  const int16_t b = AppState.busyCode;
+  return WorkRunning() || b == kBusyLoading || b == kBusyDrawing || b == kBusySizing;
+}
+
+void ResetWorkGuard() {
+  g_depth = 0;
+  Commands.workRunning = false;
+}

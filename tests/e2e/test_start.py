@@ -1,0 +1,23 @@
+"""The program starts on a real display with a file from the command line:
+its plot windows come up inside the main window with room to draw, and no
+box is open."""
+import harness
+from harness import expect, wait_for
+
+
+def test_demo_opens_its_three_windows_without_a_box(run):
+    app = run.start(run.example("demo.dat"))
+    windows = wait_for(lambda: len(app.windows()) == 3 and app.windows(), 20, "three plot windows")
+    expect(app.message_boxes() == [], f"unexpected boxes: {app.message_boxes()}")
+    mdi = app.state()["mdi"]
+    for w in windows:
+        p = w["plot"]
+        expect(p["w"] > 100 and p["h"] > 50, f"window {w['slot']} is too small: {p}")
+        expect(mdi["x"] <= p["x"] and p["x"] + p["w"] <= mdi["x"] + mdi["w"],
+               f"window {w['slot']} is outside the main window: {p} {mdi}")
+        expect(w["hasRecording"], f"window {w['slot']} was never drawn")
+    app.screenshot("demo")
+
+
+if __name__ == "__main__":
+    harness.main(globals())
