@@ -184,10 +184,11 @@ class App:
     def message_boxes(self):
         return [t for t in self.state()["topLevels"] if "text" in t]
 
-    def compare(self, slot, save=True):
+    def compare(self, slot, save=True, overlay=True):
         """Pixels that differ between the screen's picture of the slot and a
-        fresh replay of its recording at the same size."""
-        return self.ask(f"compare {slot} {self.outdir if save else ''}".rstrip())
+        fresh replay of its recording at the same size, with the marker and
+        zoom box of active mode over it (overlay=False: the picture alone)."""
+        return self.ask(f"compare {slot} {self.outdir if save else '-'}{'' if overlay else ' bare'}")
 
     def grab(self, slot, path):
         return self.ask(f"grab {slot} {path}")
