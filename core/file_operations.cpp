@@ -374,7 +374,7 @@ void SetUpFileOperation() {
       d.fileTypes = {"Vantorel-ASCII", "Vantorel-Binary"};
       d.fileType = "Vantorel-Binary";
     } else {
-      d.fileTypes = {"Vantorel", "DADiSP", "Spice"};
+      d.fileTypes = {"Vantorel", "DADiSP", "Spice", "Spice Raw"};
       // A type the list does not offer (such as a save type) would make the
       // next load read a native file as a foreign one.
       d.fileType = std::find(d.fileTypes.begin(), d.fileTypes.end(), LoadRequest.fileType) != d.fileTypes.end()

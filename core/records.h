@@ -174,4 +174,5 @@ struct WindowControls {
   bool plotEnabled = false;   // picPlot enabled (active mode only)
   int picWidth = 0;           // picture box inner size, pixels
   int picHeight = 0;
+  double drawnAspect = 0;     // width / height of the target the picture was last drawn for; 0 = not drawn
 };

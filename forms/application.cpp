@@ -16,6 +16,7 @@
 #include "core/globals.h"
 #include "core/report.h"
 #include "core/startup.h"
+#include "core/status.h"
 #include "files/links.h"
 #include "forms/e2e_probe.h"
 #include "forms/main_window.h"
@@ -64,7 +65,11 @@ void StartLinks(MainWindow* main, QtLinkTransport& links) {
   // A closed plot window that the link fed ends the link.
   QObject::connect(main->mdiArea(), &QMdiArea::subWindowActivated, main, [] { CheckLinkWindow(); });
   std::string error;
-  if (!StartLinkSource(error)) std::fprintf(stderr, "vantorel: no link source: %s\n", error.c_str());
+  if (!StartLinkSource(error)) {
+    // The user sees why other programs cannot reach this one.
+    std::fprintf(stderr, "vantorel: no link source: %s\n", error.c_str());
+    SetStatusText(error);
+  }
 }
 
 }  // namespace
@@ -83,11 +88,16 @@ void InstallQtPlatform(MainWindow* main) {
   InstallPlatform(s);
   ProgramPrinter().setParent(main);
   ProgramPrinter().askPdfPath = [main](const QString& proposal) -> std::optional<QString> {
+    if (Unattended()) return proposal;  // a command from another program: nobody to ask
     QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : main;
     QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Vantorel - Print to PDF"), proposal,
                                                 QStringLiteral("PDF (*.pdf);;All files (*)"));
     if (path.isEmpty()) return std::nullopt;
     return path;
+  };
+  ProgramPrinter().pdfWritten = [](const QString& path) {
+    PUi().MessageBox("The page was written to the file " + path.toStdString(), MsgIcon::Information, MsgButtons::Ok,
+                     "Vantorel - Print");
   };
   InstallPrinterPort(&ProgramPrinter());
 }

@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -19,6 +20,7 @@
 #include "core/load_files.h"
 #include "core/main_commands.h"
 #include "core/startup.h"
+#include "core/window_layout.h"
 #include "core/window_placement.h"
 #include "files/settings.h"
 #include "plot/draw_context.h"
@@ -84,6 +86,8 @@ void MainWindow::ShowPlotWindow(int slot, const std::string& tag, const std::str
     form = new PlotWindowForm(this, slot);
     QMdiSubWindow* sub = mdi_->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    // Neither a person nor an arrangement makes it smaller than a plot needs.
+    sub->setMinimumSize(sub->minimumSizeHint());
     sub->resize(TwipsToPixels(5000), TwipsToPixels(3500));
   }
   form->setTag(QString::fromStdString(tag));
@@ -162,23 +166,44 @@ void MainWindow::TileHorizontal() {
   QTimer::singleShot(0, this, &MainWindow::TileNow);
 }
 
-void MainWindow::TileNow() {
-  // Windows one above the other, each the full width of the area.
+namespace {
+QList<QMdiSubWindow*> ShownWindows(QMdiArea* mdi, QMdiArea::WindowOrder order) {
   QList<QMdiSubWindow*> shown;
-  for (auto* sub : mdi_->subWindowList(QMdiArea::CreationOrder))
+  for (auto* sub : mdi->subWindowList(order))
     if (sub->isVisible() && !sub->isMinimized()) shown << sub;
-  if (shown.isEmpty()) return;
-  QRect area = mdi_->viewport()->rect();
-  int h = area.height() / static_cast<int>(shown.size());
-  int y = 0;
-  for (auto* sub : shown) {
-    if (sub->isMaximized()) sub->showNormal();
-    sub->setGeometry(0, y, area.width(), h);
-    y += h;
-  }
+  return shown;
 }
 
-void MainWindow::Cascade() { mdi_->cascadeSubWindows(); }
+void Place(const QList<QMdiSubWindow*>& windows, const std::vector<WindowRect>& at) {
+  for (int i = 0; i < windows.size() && i < static_cast<int>(at.size()); ++i) {
+    QMdiSubWindow* sub = windows[i];
+    if (sub->isMaximized()) sub->showNormal();
+    const WindowRect& r = at[static_cast<size_t>(i)];
+    sub->setGeometry(r.left, r.top, r.width, r.height);
+  }
+}
+}  // namespace
+
+void MainWindow::TileNow() {
+  // Windows one above the other, each the full width of the area.
+  QList<QMdiSubWindow*> shown = ShownWindows(mdi_, QMdiArea::CreationOrder);
+  if (shown.isEmpty()) return;
+  QRect area = mdi_->viewport()->rect();
+  QSize least = shown.first()->minimumSizeHint();
+  Place(shown, TileLayout(static_cast<int>(shown.size()), area.width(), area.height(), least.width(), least.height()));
+}
+
+void MainWindow::Cascade() {
+  // Bottom of the stack first: the window on top stays on top, last in the cascade.
+  QList<QMdiSubWindow*> shown = ShownWindows(mdi_, QMdiArea::StackingOrder);
+  if (shown.isEmpty()) return;
+  QRect area = mdi_->viewport()->rect();
+  QSize least = shown.first()->minimumSizeHint();
+  int step = shown.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, shown.first()) + 4;
+  Place(shown, CascadeLayout(static_cast<int>(shown.size()), area.width(), area.height(), step, least.width(),
+                             least.height()));
+  for (auto* sub : shown) sub->raise();
+}
 
 void MainWindow::ArrangeIcons() {
   int x = 0;

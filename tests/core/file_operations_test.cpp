@@ -114,7 +114,7 @@ TEST_F(FileOperations, WindowListRulesForLoadAndSave) {
   EXPECT_EQ(FileDialog.windowItems[2], "03>");
   EXPECT_EQ(FileDialog.windowCurrent, 2);
   EXPECT_TRUE(FileDialog.windowSelected[2]);
-  EXPECT_EQ(FileDialog.fileTypes, (std::vector<std::string>{"Vantorel", "DADiSP", "Spice"}));
+  EXPECT_EQ(FileDialog.fileTypes, (std::vector<std::string>{"Vantorel", "DADiSP", "Spice", "Spice Raw"}));
 
   WindowTable[2] = PlotWindow{};
   InUse(3);
