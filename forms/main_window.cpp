@@ -288,6 +288,8 @@ void MainWindow::ApplySavedPlacement(bool startUp) {
     showNormal();
     placedFrame_ = QRect(frame.left, frame.top, frame.width, frame.height);
     FitFrame(placedFrame_);
+    // Later than start-up the window is shown and its frame known: fitted.
+    if (!startUp) placedFrame_ = QRect();
   }
   // The mode buttons follow View Redraw so that the two always agree.
   SetRedrawMode(Commands.viewRedraw);

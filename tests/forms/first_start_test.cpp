@@ -84,6 +84,14 @@ TEST_F(FirstStartTest, AStoredPlaceOffTheScreenComesBackOntoIt) {
   EXPECT_EQ(main->frameGeometry().width(), TwipsToPixels(6000));
   // Not a first start: the file is not rewritten at start.
   EXPECT_EQ(PosSizeLine(), "POS_SIZE=-90000,-90000,4000,6000,0,0");
+
+  // After Restore Settings the window is placed once; a move of the user's
+  // afterwards stays.
+  main->action(QStringLiteral("mnuFileRestoreSettings"))->trigger();
+  QApplication::processEvents();
+  main->move(40, 30);
+  QApplication::processEvents();
+  EXPECT_EQ(main->frameGeometry().topLeft(), QPoint(40, 30));
 }
 
 // A reader that fills one window per load and logs what it was asked.
