@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -160,6 +161,7 @@ QJsonObject Widget(const QString& name) {
       o["class"] = w->metaObject()->className();
       if (auto* e = qobject_cast<QLineEdit*>(w)) o["text"] = e->text();
       if (auto* l = qobject_cast<QLabel*>(w)) o["text"] = l->text();
+      if (auto* c = qobject_cast<QComboBox*>(w)) o["text"] = c->currentText();
       if (auto* p = qobject_cast<QPlainTextEdit*>(w)) o["text"] = p->toPlainText();
       if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         o["text"] = b->text();
