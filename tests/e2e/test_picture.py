@@ -24,22 +24,24 @@ def differing(a, b, fuzz="8%"):
 SETTINGS = "[Vantorel]\nDISPLAY=-1,3,-1,0\n"
 
 
-def activate(app, slot):
-    """Makes the slot's window the active one through its title bar, without a
-    click in the plot (which would set the marker)."""
+def shown_window(run, slot):
+    """demo.dat on screen with the slot's window made active through its
+    title bar (a click in the plot would set the marker); the app and the
+    grab of what its plot shows."""
+    app = run.start(run.example("demo.dat"), settings=SETTINGS)
+    wait_for(lambda: len(app.windows()) == 3, 20, "three plot windows")
     f = app.window(slot)["frame"]
     app.click(f["x"] + f["w"] // 3, f["y"] + 8)
     wait_for(lambda: app.state()["activeSlot"] == slot, 10, f"window {slot} active")
     app.wait_idle()
+    app.wait_picture(slot, tolerance=0)
+    shown = os.path.join(app.outdir, "shown.png")
+    app.grab(slot, shown)
+    return app, shown
 
 
 def test_ctrl_c_pastes_into_another_program_as_image_and_svg(run):
-    app = run.start(run.example("demo.dat"), settings=SETTINGS)
-    wait_for(lambda: len(app.windows()) == 3, 20, "three plot windows")
-    activate(app, 3)
-    app.wait_picture(3, tolerance=0)
-    shown = os.path.join(app.outdir, "shown.png")
-    app.grab(3, shown)
+    app, shown = shown_window(run, 3)
     app.key("ctrl+c")
     wait_for(lambda: "copied" in app.status(), 10, "the copy to be said")
     pasted, drawing = os.path.join(app.outdir, "pasted.png"), os.path.join(app.outdir, "pasted.svg")
@@ -52,12 +54,7 @@ def test_ctrl_c_pastes_into_another_program_as_image_and_svg(run):
 
 
 def test_export_picture_writes_what_the_window_shows(run):
-    app = run.start(run.example("demo.dat"), settings=SETTINGS)
-    wait_for(lambda: len(app.windows()) == 3, 20, "three plot windows")
-    activate(app, 1)
-    app.wait_picture(1, tolerance=0)
-    shown = os.path.join(app.outdir, "shown.png")
-    app.grab(1, shown)
+    app, shown = shown_window(run, 1)
     target = os.path.join(app.outdir, "exported.png")
     if os.path.exists(target):
         os.remove(target)
