@@ -60,10 +60,12 @@ def test_export_picture_writes_what_the_window_shows(run):
         os.remove(target)
     app.key("alt+f")
     app.key("i")
-    wait_for(lambda: app.widget("cmdExport"), 10, "the Export Picture dialog")
-    app.click_widget("cmdExport")
-    wait_for(lambda: any(t.get("class") == "QFileDialog" for t in app.state()["topLevels"]), 10,
-             "the save dialog")
+    def active(cls):
+        return any(t.get("class") == cls and t.get("active") for t in app.state()["topLevels"])
+
+    wait_for(lambda: active("ExportPictureDialog"), 10, "the Export Picture dialog to be active")
+    app.key("Return")  # its default button, Export ...
+    wait_for(lambda: active("QFileDialog"), 10, "the save dialog to be active")
     app.key("ctrl+a")
     app.type(target)
     app.key("Return")
