@@ -60,13 +60,20 @@ class UnattendedUi : public Ui {
 
 class UnattendedScope {
  public:
-  explicit UnattendedScope(Ui* ui) : saved_(Platform().ui) { Platform().ui = ui; }
-  ~UnattendedScope() { Platform().ui = saved_; }
+  explicit UnattendedScope(Ui* ui) : saved_(Platform().ui), was_(Unattended()) {
+    Platform().ui = ui;
+    SetUnattended(true);
+  }
+  ~UnattendedScope() {
+    Platform().ui = saved_;
+    SetUnattended(was_);
+  }
   UnattendedScope(const UnattendedScope&) = delete;
   UnattendedScope& operator=(const UnattendedScope&) = delete;
 
  private:
   Ui* saved_;
+  bool was_;
 };
 
 // The header language is the native reader's, whatever type was last
@@ -168,7 +175,7 @@ void ShowChangedWindows(const std::array<Before, kMaxSlots + 1>& before) {
     if (w.dataSetName != b.name) {
       std::string caption = PMdi().PlotCaption(s);
       bool linked = caption.size() >= 6 && caption.compare(caption.size() - 6, 6, " (DDE)") == 0;
-      PMdi().SetPlotCaption(s, std::to_string(s) + ": " + w.dataSetName + (linked ? " (DDE)" : ""));
+      PMdi().SetPlotCaption(s, SlotTag(s) + ": " + w.dataSetName + (linked ? " (DDE)" : ""));
     }
     DrawPlot();
   }

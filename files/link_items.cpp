@@ -1,5 +1,8 @@
 #include "files/link_items.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -13,7 +16,8 @@
 #include "platform/platform.h"
 
 namespace {
-const char* const kItemFile = "/DdeSource.txt";
+// A file of this program alone: two programs may share the folder.
+std::string ItemFile() { return PSystem().ProgramFolder() + "/DdeSource-" + std::to_string(getpid()) + ".txt"; }
 
 void Mix(uint64_t& h, uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
 void Mix(uint64_t& h, std::string_view bytes) { Mix(h, std::hash<std::string_view>{}(bytes)); }
@@ -32,9 +36,14 @@ LinkAnswer ServeWindowItem(const std::string& item) {
   int slot = WindowItemSlot(item);
   if (slot == 0 || !SlotInUse(slot)) {
     if (Trim(item).empty()) return {false, "No window is open."};
-    return {false, "No open window is named '" + item + "' (items are w1 .. w12)."};
+    std::string text = "No open window is named '";
+    text += item;
+    text += "' (items are w1 .. w12).";
+    return {false, text};
   }
-  return {true, "w" + std::to_string(slot)};
+  std::string name = "w";
+  name += std::to_string(slot);
+  return {true, name};
 }
 
 bool WindowItemVersion(const std::string& item, uint64_t& version) {
@@ -57,7 +66,7 @@ bool WindowItemVersion(const std::string& item, uint64_t& version) {
 std::string WindowItemText(const std::string& item) {
   int slot = WindowItemSlot(item);
   if (slot == 0 || !SlotInUse(slot)) return "";
-  std::string path = PSystem().ProgramFolder() + kItemFile;
+  const std::string path = ItemFile();
   SlotSelection chosen{};
   chosen[static_cast<size_t>(slot)] = true;
   std::string text;
@@ -70,6 +79,7 @@ std::string WindowItemText(const std::string& item) {
   } catch (const Fault&) {
     text.clear();
   }
+  std::remove(path.c_str());
   // The writer leaves the written window's samples in the WorkArray.
   LoadWorkArray(CurrentWindow);
   return text;

@@ -88,6 +88,7 @@ void InstallQtPlatform(MainWindow* main) {
   InstallPlatform(s);
   ProgramPrinter().setParent(main);
   ProgramPrinter().askPdfPath = [main](const QString& proposal) -> std::optional<QString> {
+    if (Unattended()) return proposal;  // a command from another program: nobody to ask
     QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : main;
     QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Vantorel - Print to PDF"), proposal,
                                                 QStringLiteral("PDF (*.pdf);;All files (*)"));

@@ -265,6 +265,7 @@ void QtLinkTransport::Answer(int id, const LinkAnswer& answer) {
   if (!c) return;
   Send(c->socket, answer.ok ? LinkKind::Ack : LinkKind::Nack, answer.text);
   c->busy = false;
+  c->quiet.start();  // a long command is no idle time
   QTimer::singleShot(0, this, [this, id] { Process(id); });
 }
 

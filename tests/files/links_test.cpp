@@ -9,6 +9,7 @@
 #include "core/load_pipeline.h"
 #include "core/main_commands.h"
 #include "core/window_data.h"
+#include "files/link_items.h"
 #include "files/links.h"
 #include "platform/testing/scripted_link.h"
 #include "support/fixture.h"
@@ -159,19 +160,21 @@ TEST_F(LinksTest, TheLinkEndsByPasteLinkBySourceOrByError) {
   }
 }
 
-TEST_F(LinksTest, AFailedSetupUnchecksSilently) {
+TEST_F(LinksTest, AFailedSetupUnchecksWithoutABoxAndSaysWhyInTheStatusLine) {
   link.clipboardLink = "Calc|Book1!A1";
   link.openSucceeds = false;
   CmdPasteLink();
   EXPECT_FALSE(PasteLinkChecked);
   EXPECT_EQ(DDEData.linkMode, 0);
+  EXPECT_EQ(platform->status, " No program serves the link topic Calc|Book1");
 
   link.openSucceeds = true;
   CmdPasteLink();
   EXPECT_EQ(DDEData.linkMode, 1);
-  link.Refuse();  // the other program does not know the item
+  link.Refuse("No open window is named 'A1' (items are w1 .. w12).");  // the other program does not know the item
   EXPECT_FALSE(PasteLinkChecked);
   EXPECT_EQ(DDEData.linkMode, 0);
+  EXPECT_EQ(platform->status, " The link was not opened: No open window is named 'A1' (items are w1 .. w12).");
   EXPECT_TRUE(platform->boxes.empty());
 }
 
@@ -377,6 +380,7 @@ TEST_F(LinkLimitsTest, CommandsChangeTheWindowsTheyAddressAndSayWhatTheyCouldNot
       {"plot_type=hist", true, ""},
       {"set_x=0.5, 1.5; 1, 2", true, ""},
       {"signal=Renamed", true, ""},
+      {"dataset=; Second", true, ""},
       {"set_y=1, 2; 3, 4; 5, 6", false, "Window 3 is not open: entry 3 of 'set_y=1, 2; 3, 4; 5, 6' was not applied"},
       {"bogus=1", false, "Unrecognized data header keyword. File type: Vantorel\n'bogus=1'\nContinue anyway ?"},
       {"map=1", false, "A map entry applies to data being loaded"},
@@ -396,6 +400,7 @@ TEST_F(LinkLimitsTest, CommandsChangeTheWindowsTheyAddressAndSayWhatTheyCouldNot
   EXPECT_EQ(WindowTable[1].signalNames[1], "Renamed");
   EXPECT_EQ(WindowTable[2].signalNames[1], "b");
   EXPECT_EQ(WindowTable[1].plotType, 2);
+  EXPECT_EQ(platform->plotWindows[2].caption, " 2: Second");
   EXPECT_FLOAT_EQ(WindowTable[1].yMin, 1.0f);  // entries before the missing window count
   EXPECT_FLOAT_EQ(WindowTable[2].yMin, 3.0f);
   EXPECT_EQ(WindowTable[1].numSignals, 1);  // the map changed nothing
@@ -428,6 +433,37 @@ TEST_F(LinkLimitsTest, WithTwelveWindowsOpenCommandsStillApplyAndOpenFileSaysWhy
   EXPECT_FALSE(a.ok);
   EXPECT_EQ(a.text, kTooManyWindowsText);
   EXPECT_TRUE(platform->boxes.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LinksTest, WindowItemsNameOpenWindowsAndChangeTheirFingerprintWithTheirData) {
+  WindowTable[3].dataSetName = "three";
+  WindowTable[3].numSamples = 2;
+  WindowTable[3].numSignals = 1;
+  SlotSamples[3].Redim(2, 1);
+  CurrentWindow = 3;
+  struct Row { const char* item; int slot; bool served; } rows[] = {
+      {"w3", 3, true}, {"W3", 3, true}, {" 3 ", 3, true}, {"", 3, true},
+      {"w4", 4, false}, {"w0", 0, false}, {"w13", 0, false}, {"w", 0, false}, {"3a", 0, false}, {"w-1", 0, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.item);
+    EXPECT_EQ(WindowItemSlot(r.item), r.slot);
+    LinkAnswer a = ServeWindowItem(r.item);
+    EXPECT_EQ(a.ok, r.served);
+    if (r.served) EXPECT_EQ(a.text, "w3");
+  }
+  uint64_t before = 0, after = 0;
+  ASSERT_TRUE(WindowItemVersion("w3", before));
+  SlotSamples[3].at(2, 1) = 5.0f;
+  ASSERT_TRUE(WindowItemVersion("w3", after));
+  EXPECT_NE(before, after);
+  ASSERT_TRUE(WindowItemVersion("w3", before));
+  EXPECT_EQ(before, after);  // nothing changed: nothing to push
+  EXPECT_FALSE(WindowItemVersion("w4", after));
 }
 
 }  // namespace

@@ -9,7 +9,9 @@ import sys
 import time
 import unittest
 
-from link_peer import Session, wait_for
+import socket
+
+from link_peer import Session, encode, rss_kib, wait_for
 
 BUILD, SOURCE = sys.argv[1], sys.argv[2]
 DEMO = os.path.join(SOURCE, "examples", "demo.dat")
@@ -114,6 +116,70 @@ class TwoPrograms(unittest.TestCase):
         after = self.s.window("A", 3)
         self.assertNotEqual(after, before)
         self.assertTrue(wait_for(lambda: self.s.window("B", 1) == after))
+
+
+class Load(unittest.TestCase):
+    """The real program's memory under many clients and under one that
+    never reads (the clients are plain sockets in this process)."""
+
+    def setUp(self):
+        self.s = Session(BUILD)
+        self.addCleanup(self.s.close)
+        self.program = self.s.start_program("L")
+        self.path = self.s.socket_path("Vantorel|L")
+
+    def test_twenty_clients_of_a_hundred_commands(self):
+        def round_of_clients():
+            clients = []
+            for c in range(20):
+                sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                sock.connect(self.path)
+                sock.sendall(b"".join(encode("EXEC", "date=%d" % k if k % 10 else "nonsense")
+                                      for k in range(100)))
+                sock.setblocking(False)
+                clients.append([sock, b"", 0])
+            deadline = time.monotonic() + 30
+            while any(c[2] < 100 for c in clients) and time.monotonic() < deadline:
+                for c in clients:
+                    if c[2] == 100:
+                        continue
+                    try:
+                        c[1] += c[0].recv(1 << 16)
+                    except BlockingIOError:
+                        continue
+                    c[2] = c[1].count(b"ACK 0\n") + c[1].count(b"NACK ")
+                    if c[2] == 100:
+                        c[0].close()  # lets a waiting client in
+                time.sleep(0.002)
+            return [c[1] for c in clients]
+
+        round_of_clients()
+        before = rss_kib(self.program.pid)
+        for _ in range(2):
+            answers = round_of_clients()
+            for a in answers:
+                self.assertEqual(a.count(b"ACK 0\n"), 90)
+                self.assertEqual(a.count(b"NACK "), 10)
+        time.sleep(0.5)
+        self.assertLess(rss_kib(self.program.pid) - before, 4096)
+
+    def test_a_sender_that_never_reads(self):
+        sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        sock.connect(self.path)
+        sock.setblocking(False)
+        request = encode("EXEC", "nonsense " + "y" * 2000)
+        samples = []
+        deadline = time.monotonic() + 3
+        while time.monotonic() < deadline:
+            try:
+                sock.send(request)
+            except BlockingIOError:
+                time.sleep(0.01)  # the program reads no more of it
+            samples.append(rss_kib(self.program.pid))
+        sock.close()
+        # After the first half second the program holds no more for it.
+        settled = samples[len(samples) // 6:]
+        self.assertLess(max(settled) - min(settled), 4096, (min(settled), max(settled)))
 
 
 class GuideExamples(unittest.TestCase):
