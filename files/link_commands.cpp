@@ -187,18 +187,6 @@ void ShowChangedWindows(const std::array<Before, kMaxSlots + 1>& before) {
 
 }  // namespace
 
-MsgAnswer UnattendedAnswer(MsgButtons buttons) {
-  switch (buttons) {
-    case MsgButtons::Ok:
-    case MsgButtons::OkCancel: return MsgAnswer::Ok;
-    case MsgButtons::YesNo:
-    case MsgButtons::YesNoCancel: return MsgAnswer::Yes;
-    case MsgButtons::AbortRetryIgnore: return MsgAnswer::Abort;
-    case MsgButtons::RetryCancel: return MsgAnswer::Cancel;
-  }
-  return MsgAnswer::Ok;
-}
-
 LinkAnswer RunLinkCommand(const std::string& command) {
   PUi().SetStatusCaption("DDE command executing ...");
   UnattendedUi unattended(PUi());
