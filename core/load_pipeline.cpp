@@ -84,10 +84,10 @@ void RunLoadPipeline(const std::string& /*reason*/) {
   AppState.busyCode = kBusyLoading;
   PUi().SetBusyPointer(true);
   AppState.loadWindowCount = 0;
-  LoadSnapshot before(AppState.firstLoadWindow);
-  WorkArraySlot = 0;  // the reader fills the WorkArray with the file's rows
   BeginLoadNotices(LoadRequest.path);
   FollowHeaderRequest.fill(-1);
+  LoadSnapshot before(AppState.firstLoadWindow);
+  WorkArraySlot = 0;  // the reader fills the WorkArray with the file's rows
   if (LoadSlotAvailable(AppState.firstLoadWindow)) {
     InitWindowRecord(0, AppState.firstLoadWindow);
     if (LoadRequest.fileType == "Spice" || LoadRequest.fileType == "Spice Raw")
@@ -151,7 +151,10 @@ void RunLoadPipeline(const std::string& /*reason*/) {
     }
   }
   // What the load did without asking stays in the status line.
-  if (std::string notices = LoadNoticeSummary(); !notices.empty()) SetStatusText(notices);
+  if (std::string notices = LoadNoticeSummary(); !notices.empty()) {
+    SetStatusText(notices);
+    NotePendingLoadSummary(notices, PClock().TickCount());
+  }
   // Enabled again whether or not the read succeeded, but never while no
   // window exists: those commands must not run without a current window.
   EnableWindowCommands(AnySlotInUse());

@@ -15,6 +15,7 @@
 #include "core/numbers.h"
 #include "core/status.h"
 #include "core/window_data.h"
+#include "core/work_guard.h"
 #include "files/data_reader.h"
 #include "files/field_number.h"
 #include "files/header_language.h"
@@ -143,7 +144,10 @@ void RedrawFollowed(int slot) {
   for (int i = 0; i < 4; ++i)
     if (!follows[i]) *texts[i] = typed[i];
   DrawPlot();
-  for (int i = 0; i < 4; ++i) fs.autoText[i] = *texts[i];
+  // A range that follows the data shows it now; one the user set keeps
+  // what the data showed last, so it stays his at the next change too.
+  for (int i = 0; i < 4; ++i)
+    if (follows[i]) fs.autoText[i] = *texts[i];
   // The picture of the whole view area is new; the part the user looked at
   // (view-only zoom and pan) stays.
   if (w.zoomSpan != span || w.xScale != xs || w.yScale != ys || w.viewOriginX != ox || w.viewOriginY != oy) {
@@ -155,14 +159,19 @@ void RedrawFollowed(int slot) {
     SetPictureViewport();
     ReplayMetafile();
   }
+  // The window that was current is the working context again, with its samples.
   CurrentWindow = own;
   if (own != slot && SlotInUse(own)) {
-    LoadWorkArray(own);
-    try {
-      ComputeScale();
-      ApplyViewArea();
-    } catch (const Fault&) {
-    }
+    // Its view-only zoom and pan are its own: putting the context back keeps them.
+    PlotWindow& o = WindowTable[own];
+    const int16_t oSpan = o.zoomSpan, oX = o.viewOriginX, oY = o.viewOriginY;
+    const float oXs = o.xScale, oYs = o.yScale;
+    RestoreContext();
+    o.zoomSpan = oSpan;
+    o.viewOriginX = oX;
+    o.viewOriginY = oY;
+    o.xScale = oXs;
+    o.yScale = oYs;
   }
 }
 
@@ -216,12 +225,14 @@ struct SavedState {
   CommandState commands;
   std::array<int8_t, kMaxSlots + 1> followRequests;
   bool dialogVisible;
+  int workSlot;
 
   SavedState()
       : table(WindowTable), samples(std::move(SlotSamples)), forms(WindowForms), work(std::move(WorkArray)),
         current(CurrentWindow), app(AppState), request(LoadRequest), options(AppOptions), print(PrintSettings),
         output(OutputTarget), link(LinkState), exitAfter(ExitAfterLoad), step(LoadStepText), notices(LoadNotices),
-        commands(Commands), followRequests(FollowHeaderRequest), dialogVisible(FileDialog.visible) {}
+        commands(Commands), followRequests(FollowHeaderRequest), dialogVisible(FileDialog.visible),
+        workSlot(WorkArraySlot) {}
   void Restore() {
     WindowTable = table;
     SlotSamples = std::move(samples);
@@ -240,6 +251,7 @@ struct SavedState {
     Commands = commands;
     FollowHeaderRequest = followRequests;
     FileDialog.visible = dialogVisible;
+    WorkArraySlot = workSlot;
   }
 };
 
@@ -506,7 +518,7 @@ bool FollowTick() {
     any = true;
   }
   // Nothing while a load, a drawing or a dialog runs, and never from inside itself.
-  if (!any || g_inTick || AppState.busyCode != kBusyIdle || FileDialog.visible) return any;
+  if (!any || g_inTick || AppState.busyCode != kBusyIdle || FileDialog.visible || WorkRunning()) return any;
   g_inTick = true;
   const long long now = PClock().TickCount();
   for (int w = 1; w <= kMaxSlots; ++w) {
@@ -532,6 +544,7 @@ bool FollowTick() {
     fs.changedAt = -1;
     fs.firstChangeAt = -1;
     if (!unseen && length == fs.length && stamp == fs.stamp) continue;
+    WorkScope work(WorkKind::Load);  // what the events of a redraw must not start meanwhile
     const long before = fs.updates;
     if (fs.earlierSet && OnlyGrew(fs, length)) {
       NoteFileState(fs, length);

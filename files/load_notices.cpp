@@ -2,9 +2,13 @@
 
 #include <string>
 
+#include "core/status.h"
+
 LoadNoticeLog LoadNotices;
 
 namespace {
+std::string g_pendingSummary;
+long long g_pendingAt = 0;
 
 void Keep(long line, int column, std::string text) {
   ++LoadNotices.total;
@@ -79,8 +83,10 @@ std::string LoadReportText() {
   std::string s = "Load report for " + n.path + "\n";
   if (n.total == 0) return s + "Loaded as written: no cell without a number, no notice.\n";
   if (n.decimalCommaRows > 0)
-    s += std::to_string(n.decimalCommaRows) + " rows read with decimal commas\n";
-  if (n.numberless > 0) s += std::to_string(n.numberless) + " cells without a number read as 0\n";
+    s += std::to_string(n.decimalCommaRows) + (n.decimalCommaRows == 1 ? " row" : " rows") +
+         " read with decimal commas\n";
+  if (n.numberless > 0)
+    s += std::to_string(n.numberless) + (n.numberless == 1 ? " cell" : " cells") + " without a number read as 0\n";
   s += "\n";
   for (const LoadNotice& k : n.kept) {
     std::string where = Where(k.line, k.column);
@@ -89,4 +95,15 @@ std::string LoadReportText() {
   if (n.total > static_cast<long>(n.kept.size()))
     s += "... and " + std::to_string(n.total - static_cast<long>(n.kept.size())) + " more notices not listed\n";
   return s;
+}
+
+void NotePendingLoadSummary(const std::string& summary, long long now) {
+  g_pendingSummary = summary;
+  g_pendingAt = now;
+}
+
+void ShowPendingLoadSummary(long long now) {
+  if (g_pendingSummary.empty() || now - g_pendingAt < kLoadSummaryDelayMs) return;
+  SetStatusText(g_pendingSummary);
+  g_pendingSummary.clear();
 }

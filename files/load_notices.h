@@ -48,5 +48,13 @@ void NoteLoad(long line, int column, const std::string& text, const std::string&
 // The status line's summary of the last load; empty when it did all
 // quietly and as asked.
 std::string LoadNoticeSummary();
+// The summary once more a moment after the load ended: the focus and paint
+// events of the new windows (an active-mode readout among them) may have
+// written over it. The pipeline notes it; a timer of the platform side
+// calls ShowPendingLoadSummary, which shows it once when its time came.
+void NotePendingLoadSummary(const std::string& summary, long long now);
+void ShowPendingLoadSummary(long long now);
+constexpr long long kLoadSummaryDelayMs = 300;
+
 // The full report of the last load, one notice a line, for Data, Load Report.
 std::string LoadReportText();

@@ -95,6 +95,10 @@ void InstallQtPlatform(MainWindow* main) {
     if (path.isEmpty()) return std::nullopt;
     return path;
   };
+  ProgramPrinter().pdfWritten = [](const QString& path) {
+    PUi().MessageBox("The page was written to the file " + path.toStdString(), MsgIcon::Information, MsgButtons::Ok,
+                     "Vantorel - Print");
+  };
   InstallPrinterPort(&ProgramPrinter());
 }
 

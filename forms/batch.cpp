@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "core/globals.h"
@@ -132,6 +134,37 @@ class BatchMdi : public Mdi {
 void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
   if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "vantorel: %s\n", text.toLocal8Bit().constData());
 }
+
+// The batch's printer: a PDF file, made on first use.
+class BatchPrinter : public PrinterPort {
+ public:
+  using AskPath = std::function<std::optional<QString>(const QString&)>;
+  explicit BatchPrinter(AskPath ask) : ask_(std::move(ask)) {}
+  void SetAskPath(AskPath ask) {
+    ask_ = std::move(ask);
+    if (port_) port_->askPdfPath = ask_;
+  }
+  PrinterPage Page() override { return Port().Page(); }
+  void Setup() override {}
+  void StartDocument() override { Port().StartDocument(); }
+  void Play(const Recording& recording, const DeviceViewport& viewport) override { Port().Play(recording, viewport); }
+  std::string EndDocument() override { return Port().EndDocument(); }
+  void AbortDocument() override {
+    if (port_) port_->AbortDocument();
+  }
+
+ private:
+  QtPrinterPort& Port() {
+    if (!port_) {
+      port_ = std::make_unique<QtPrinterPort>();
+      port_->printer().setOutputFormat(QPrinter::PdfFormat);
+      port_->askPdfPath = ask_;
+    }
+    return *port_;
+  }
+  AskPath ask_;
+  std::unique_ptr<QtPrinterPort> port_;
+};
 
 bool ParseSize(const std::string& text, int& w, int& h) {
   int a = 0, b = 0;
@@ -290,7 +323,10 @@ int RunBatch(int argc, char** argv) {
   qInstallMessageHandler(QuietQtMessages);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vantorel"));
+  return RunBatchJob(o, true);
+}
 
+int RunBatchJob(const BatchOptions& o, bool listFiles) {
   BatchUi ui;
   BatchMdi mdi;
   mdi.width = o.width;
@@ -299,6 +335,8 @@ int RunBatch(int argc, char** argv) {
   QtTextMetrics text;
   QtSystem system;
   ResetGlobals();
+  PlatformServices before;
+  if (HasPlatform()) before = Platform();
   PlatformServices services;
   services.ui = &ui;
   services.clock = &clock;
@@ -308,14 +346,13 @@ int RunBatch(int argc, char** argv) {
   InstallPlatform(services);
 
   // A header's print request (and --print) go to a PDF file; nobody is
-  // asked where.
-  QtPrinterPort printer;
-  printer.printer().setOutputFormat(QPrinter::PdfFormat);
-  printer.askPdfPath = [&o](const QString& proposal) -> std::optional<QString> {
+  // asked where. The printer is made only when something prints: finding
+  // the system's printers costs more than many a picture.
+  BatchPrinter printer([&o](const QString& proposal) -> std::optional<QString> {
     if (o.mode == BatchOptions::Mode::Print) return QString::fromStdString(o.output);
     std::fprintf(stderr, "vantorel: the file asks for a printout: %s\n", proposal.toStdString().c_str());
     return proposal;
-  };
+  });
   InstallPrinterPort(&printer);
 
   StartUpLoadMainWindow();
@@ -324,13 +361,21 @@ int RunBatch(int argc, char** argv) {
   if (!QFileInfo(QString::fromStdString(o.file)).isFile()) {
     std::fprintf(stderr, "vantorel: error: no such file: %s\n", o.file.c_str());
     InstallPrinterPort(nullptr);
+    if (before.ui) InstallPlatform(before);
     return kBatchFailed;
   }
   LoadRequest.path = o.file;
   LoadRequest.fileType = FileTypeFor(o.fileType, o.file);
   LinkState = 0;
   AppState.firstLoadWindow = 1;
+  // Metafiles and PDF pages are drawn for their own device after the
+  // load: a screen drawing of each window first would be thrown away.
+  const PictureFormat format = PictureFormatOf(QString::fromStdString(o.output));
+  const PipelineSteps steps = LoadPipelineSteps();
+  if (o.mode == BatchOptions::Mode::Print || format == PictureFormat::Wmf || format == PictureFormat::Pdf)
+    LoadPipelineSteps().drawPlot = [] {};
   RunLoadPipeline("batch");
+  LoadPipelineSteps() = steps;
 
   const std::vector<int> slots = SlotsWithPictures();
   bool ok = ui.failures == 0;
@@ -339,18 +384,17 @@ int RunBatch(int argc, char** argv) {
     ok = false;
   } else if (o.mode == BatchOptions::Mode::Print) {
     for (int slot : slots) EnsurePicture(slot);
-    printer.askPdfPath = [&o](const QString&) -> std::optional<QString> { return QString::fromStdString(o.output); };
+    printer.SetAskPath([&o](const QString&) -> std::optional<QString> { return QString::fromStdString(o.output); });
     PrintForm = PrintFormState{};
     PrintWindows();
     bool printed = ui.StatusCaption().find("Printing complete") != std::string::npos;
-    if (printed) std::printf("%s\n", o.output.c_str());
+    if (printed && listFiles) std::printf("%s\n", o.output.c_str());
     ok = ok && printed;
   } else {
-    const PictureFormat format = PictureFormatOf(QString::fromStdString(o.output));
     for (int slot : slots) {
       const std::string path = BatchOutputName(o.output, slot, static_cast<int>(slots.size()));
       if (ExportWindow(slot, path, format, ui)) {
-        std::printf("%s\n", path.c_str());
+        if (listFiles) std::printf("%s\n", path.c_str());
       } else {
         std::fprintf(stderr, "vantorel: error: window %d was not written to %s\n", slot, path.c_str());
         ok = false;
@@ -360,5 +404,7 @@ int RunBatch(int argc, char** argv) {
   std::fflush(stdout);
   InstallPrinterPort(nullptr);
   for (int k = 1; k <= kMaxSlots; ++k) DeleteWindowMetafile(k);
+  // The services of this job live on its stack.
+  if (before.ui) InstallPlatform(before);
   return ok ? kBatchOk : kBatchFailed;
 }

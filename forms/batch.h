@@ -35,5 +35,10 @@ std::string BatchOutputName(const std::string& output, int slot, int windows);
 // failure (said on standard error), 2 a wrong command line.
 int RunBatch(int argc, char** argv);
 
+// The batch's work once the (offscreen) application exists: load, write,
+// report. `listFiles` lists the files written on standard output. The
+// platform installed before is installed again at the end.
+int RunBatchJob(const BatchOptions& options, bool listFiles);
+
 // Exit statuses.
 constexpr int kBatchOk = 0, kBatchFailed = 1, kBatchUsage = 2;

@@ -3,6 +3,9 @@
 #include <QStringList>
 
 #include "files/follow_file.h"
+#include "files/load_notices.h"
+#include "core/globals.h"
+#include "platform/platform.h"
 
 FollowWatcher::FollowWatcher(QObject* parent) : QObject(parent) {
   setObjectName(QStringLiteral("followWatcher"));
@@ -12,6 +15,7 @@ FollowWatcher::FollowWatcher(QObject* parent) : QObject(parent) {
 }
 
 void FollowWatcher::Tick() {
+  if (AppState.busyCode == kBusyIdle) ShowPendingLoadSummary(PClock().TickCount());
   FollowTick();
   // Watch exactly the followed files; a file replaced by a new one (written
   // elsewhere and renamed) drops out of the watcher and is added again.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <memory>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -86,6 +87,8 @@ void MainWindow::ShowPlotWindow(int slot, const std::string& tag, const std::str
     form = new PlotWindowForm(this, slot);
     QMdiSubWindow* sub = mdi_->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    // Neither a person nor an arrangement makes it smaller than a plot needs.
+    sub->setMinimumSize(sub->minimumSizeHint());
     sub->resize(TwipsToPixels(5000), TwipsToPixels(3500));
   }
   form->setTag(QString::fromStdString(tag));
@@ -285,25 +288,50 @@ void MainWindow::ApplySavedPlacement(bool startUp) {
   if (place) {
     showNormal();
     placedFrame_ = QRect(frame.left, frame.top, frame.width, frame.height);
-    FitFrame();
+    FitFrame(placedFrame_);
   }
   // The mode buttons follow View Redraw so that the two always agree.
   SetRedrawMode(Commands.viewRedraw);
 }
 
-void MainWindow::FitFrame() {
+// By value: the move below can clear placedFrame_ on its way.
+void MainWindow::FitFrame(QRect outer) {
   // The stored sizes are the outer frame's; the window manager's frame is
   // known only once the window is shown (before that it counts 0).
   int frameW = frameGeometry().width() - width();
   int frameH = frameGeometry().height() - height();
-  move(placedFrame_.topLeft());
-  resize(std::max(1, placedFrame_.width() - frameW), std::max(1, placedFrame_.height() - frameH));
+  move(outer.topLeft());
+  resize(std::max(1, outer.width() - frameW), std::max(1, outer.height() - frameH));
+  placedClient_ = geometry();
+}
+
+void MainWindow::FitFrameOnceKnown() {
+  // Only once the frame is known and the window has the size it was given
+  // (the first events of a new window can still tell its old size).
+  if (placedFrame_.isNull() || frameGeometry().size() == size() || size() != placedClient_.size()) return;
+  QRect outer = placedFrame_;
+  placedFrame_ = QRect();  // the move and resize below come back here
+  FitFrame(outer);
 }
 
 void MainWindow::FinishStartPlacement() {
+  FitFrameOnceKnown();
+  // A window manager tells its frame a moment after the window shows (and
+  // one without frames never does): the place is fitted when it comes, and
+  // later moves are the user's.
   if (!placedFrame_.isNull()) {
-    FitFrame();
-    placedFrame_ = QRect();
+    // Not every window manager's frame comes with a move or resize: look
+    // for it a while.
+    auto* poll = new QTimer(this);
+    auto ticks = std::make_shared<int>(0);
+    connect(poll, &QTimer::timeout, this, [this, poll, ticks] {
+      FitFrameOnceKnown();
+      if (placedFrame_.isNull() || ++*ticks >= 60) {
+        placedFrame_ = QRect();
+        poll->deleteLater();
+      }
+    });
+    poll->start(50);
   }
   if (!firstStartPlaced_) return;
   firstStartPlaced_ = false;
@@ -365,8 +393,14 @@ void MainWindow::changeEvent(QEvent* e) {
   QMainWindow::changeEvent(e);
 }
 
+void MainWindow::moveEvent(QMoveEvent* e) {
+  QMainWindow::moveEvent(e);
+  FitFrameOnceKnown();
+}
+
 void MainWindow::resizeEvent(QResizeEvent* e) {
   QMainWindow::resizeEvent(e);
+  FitFrameOnceKnown();
   toolHelp_->Off();
   toolBar_->update();
   if (!sizing_) QTimer::singleShot(0, this, &MainWindow::ApplyMinimumSize);
@@ -403,24 +437,27 @@ std::vector<std::string> DroppedFiles(const QMimeData* mime) {
   return files;
 }
 
+// A drop starts a load: not while other work runs.
+bool MayDrop() { return AppState.busyCode == kBusyIdle && !Commands.workRunning; }
+
 }  // namespace
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* e) {
-  if (AppState.busyCode == kBusyIdle && !DroppedFiles(e->mimeData()).empty()) e->acceptProposedAction();
+  if (MayDrop() && !DroppedFiles(e->mimeData()).empty()) e->acceptProposedAction();
 }
 
 void MainWindow::dragMoveEvent(QDragMoveEvent* e) {
-  if (AppState.busyCode == kBusyIdle) e->acceptProposedAction();
+  if (MayDrop()) e->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent* e) {
   std::vector<std::string> files = DroppedFiles(e->mimeData());
-  if (files.empty() || AppState.busyCode != kBusyIdle) return;
+  if (files.empty() || !MayDrop()) return;
   e->acceptProposedAction();
   // The load runs after the drop has ended, so the program the files came
   // from is not held while they load.
   QTimer::singleShot(0, this, [files] {
-    if (AppState.busyCode != kBusyIdle) return;
+    if (!MayDrop()) return;
     LoadFilesInTurn(files, FirstFreeSlot(), FileTypeRule::FromExtension);
   });
 }

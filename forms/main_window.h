@@ -71,6 +71,7 @@ class MainWindow : public QMainWindow, public Mdi {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void mousePressEvent(QMouseEvent* e) override;
@@ -87,7 +88,9 @@ class MainWindow : public QMainWindow, public Mdi {
   QToolButton* AddToolButton(const QString& name, const QString& tag);
   void ToolButtonClicked(QToolButton* button);
   void ApplyMinimumSize();
-  void FitFrame();
+  void FitFrame(QRect outer);
+  // FitFrame as soon as the window manager's frame is known, once.
+  void FitFrameOnceKnown();
   // The File menu's recent-files items from AppState.recentFiles.
   void UpdateRecentFiles();
   void TileNow();
@@ -109,6 +112,7 @@ class MainWindow : public QMainWindow, public Mdi {
   bool quitting_ = false;
   bool sizing_ = false;
   bool firstStartPlaced_ = false;
-  QRect placedFrame_;  // outer frame to fit once shown, null when none
+  QRect placedFrame_;   // outer frame to fit once shown, null when none
+  QRect placedClient_;  // the inner geometry that fitting asked for
   QAction* recentSeparator_ = nullptr;
 };

@@ -24,10 +24,10 @@ MeasurePanel::MeasurePanel(QWidget* parent) : QDockWidget(QStringLiteral("Measur
   lblMeasure_->setObjectName(QStringLiteral("lblMeasure"));
   lblMeasure_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   lblMeasure_->setWordWrap(true);
-  grdMeasure_ = new QTableWidget(0, 9, body);
+  // A column per signal, a row per quantity: narrow for the usual few signals.
+  grdMeasure_ = new QTableWidget(8, 0, body);
   grdMeasure_->setObjectName(QStringLiteral("grdMeasure"));
-  grdMeasure_->setHorizontalHeaderLabels({"Signal", "dy", "dy/dx", "Min", "Max", "Mean", "RMS", "Peak-peak", "Samples"});
-  grdMeasure_->verticalHeader()->hide();
+  grdMeasure_->setVerticalHeaderLabels({"dy", "dy/dx", "Min", "Max", "Mean", "RMS", "Peak-peak", "Samples"});
   grdMeasure_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grdMeasure_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   cmdCopy_ = new QPushButton(QStringLiteral("&Copy"), body);
@@ -60,24 +60,26 @@ void MeasurePanel::hideEvent(QHideEvent* e) {
 
 void MeasurePanel::Refresh() {
   MeasureReport r = ComputeMeasure();
+  // While work runs the panel keeps what it showed.
+  if (!r.ready && r.note == kMeasureBusyText && !text_.empty()) return;
   std::string text = MeasureText(r);
   if (text == text_) return;
   text_ = text;
   if (!r.ready) {
     lblMeasure_->setText(Q(r.note));
-    grdMeasure_->setRowCount(0);
+    grdMeasure_->setColumnCount(0);
     return;
   }
   auto withUnit = [](const std::string& v, const std::string& unit) { return unit.empty() ? v : v + " " + unit; };
   lblMeasure_->setText(Q("Window " + std::to_string(r.slot) + ", samples " + std::to_string(r.refSample) + " to " +
                          std::to_string(r.markerSample) + "\ndx = " + withUnit(MeasureNumber(r.dx), r.xUnit) +
-                         "    1/dx = " +
+                         "\n1/dx = " +
                          (r.inverseValid ? withUnit(MeasureNumber(r.inverseDx), r.inverseUnit) : std::string("-"))));
-  grdMeasure_->setRowCount(static_cast<int>(r.rows.size()));
+  grdMeasure_->setColumnCount(static_cast<int>(r.rows.size()));
   for (int i = 0; i < static_cast<int>(r.rows.size()); ++i) {
     const MeasureRow& row = r.rows[static_cast<size_t>(i)];
-    const std::string cells[9] = {row.label,
-                                  MeasureNumber(row.dy),
+    grdMeasure_->setHorizontalHeaderItem(i, new QTableWidgetItem(Q(row.label)));
+    const std::string cells[8] = {MeasureNumber(row.dy),
                                   row.dydxValid ? MeasureNumber(row.dydx) : "-",
                                   MeasureNumber(row.span.minimum),
                                   MeasureNumber(row.span.maximum),
@@ -85,10 +87,10 @@ void MeasurePanel::Refresh() {
                                   MeasureNumber(row.span.rms),
                                   MeasureNumber(row.span.peakToPeak),
                                   std::to_string(row.span.count)};
-    for (int c = 0; c < 9; ++c) {
+    for (int c = 0; c < 8; ++c) {
       auto* item = new QTableWidgetItem(Q(cells[c]));
-      if (c > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      grdMeasure_->setItem(i, c, item);
+      item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      grdMeasure_->setItem(c, i, item);
     }
   }
 }

@@ -12,6 +12,8 @@ void SetUnattended(bool unattended) { g_unattended = unattended; }
 
 void InstallPlatform(const PlatformServices& services) { g_services = services; }
 
+bool HasPlatform() { return g_services.ui != nullptr; }
+
 PlatformServices& Platform() {
   if (!g_services.ui) {
     // A logic call before any platform was installed is a programming error

@@ -1,6 +1,7 @@
 // Frame, tick positions and grid: the rectangular grid, the polar circles,
 // spokes and angle labels, and the axis lines through zero.
 #include <cmath>
+#include <vector>
 
 #include "core/fault.h"
 #include "core/globals.h"
@@ -95,6 +96,10 @@ void PolarSpokes(double pmax) {
   double cw = Draw.charWidth, ch = Draw.charHeight;
   int16_t cx = Lg(Draw.xOffset), cy = Lg(Draw.yOffset);
   int spoke = 0;
+  struct Box {
+    double left, top, right, bottom;
+  };
+  std::vector<Box> placed;  // the angle labels drawn so far
   // The angle steps in single precision, as the spoke count depends on it.
   for (float t = 0; t <= 6.2831854820251465f; t = t + 0.1745329201221466f, ++spoke) {
     // The angle steps as a single; its cosine and sine are taken in double.
@@ -129,7 +134,16 @@ void PolarSpokes(double pmax) {
     const double tw = TextWidthOf(text);
     const double ex = u * Draw.xFactor + Draw.xOffset, ey = v * Draw.yFactor + Draw.yOffset;
     const double reach = std::fabs(c) * (tw / 2 + cw / 2) + std::fabs(sn) * (ch / 2 + ch / 4);
-    rec.TextOut(Lg(ex - c * reach - tw / 2), Lg(ey + sn * reach - ch / 2), text);
+    const double left = ex - c * reach - tw / 2, top = ey + sn * reach - ch / 2;
+    const Box full{left, top, left + tw, top + ch};
+    // On a small circle the labels would run into each other: a label
+    // that meets one already drawn is left out.
+    bool meets = false;
+    for (const Box& b : placed)
+      meets = meets || (full.left < b.right && b.left < full.right && full.top < b.bottom && b.top < full.bottom);
+    if (meets) continue;
+    placed.push_back(full);
+    rec.TextOut(Lg(full.left), Lg(full.top), text);
   }
 }
 

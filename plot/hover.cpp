@@ -6,6 +6,7 @@
 #include "core/fault.h"
 #include "core/globals.h"
 #include "core/numbers.h"
+#include "core/work_guard.h"
 #include "plot/draw_context.h"
 #include "plot/range_boxes.h"
 #include "plot/recording.h"
@@ -25,8 +26,9 @@ double SegmentDistance(Pixel p, Pixel a, Pixel b) {
 }  // namespace
 
 std::string HoverText(int slot, double px, double py) {
+  // While work runs the work array may hold another window's samples.
   if (slot != CurrentWindow || slot < 1 || slot > kMaxSlots || !SlotInUse(slot) ||
-      !WindowMetafiles[static_cast<size_t>(slot)])
+      !WindowMetafiles[static_cast<size_t>(slot)] || BusyWithWork())
     return "";
   const PlotWindow& w = WindowTable[slot];
   const WindowControls& f = WindowForms[slot];

@@ -8,6 +8,7 @@
 #include "core/main_commands.h"
 #include "core/status.h"
 #include "core/window_data.h"
+#include "core/work_guard.h"
 #include "plot/draw_plot.h"
 #include "plot/replay.h"
 #include "plot/scaling.h"
@@ -124,7 +125,9 @@ void NoteRangeEdit(int slot) {
 
 namespace {
 bool SwitchForKeys(int slot) {
-  if (!Valid(slot) || !SlotInUse(slot) || AppState.busyCode != kBusyIdle || DrawingInProgress()) return false;
+  if (!Valid(slot) || !SlotInUse(slot) || BusyWithWork() || DrawingInProgress()) return false;
+  // Activation with a code in busyCode leaves the work array as it is.
+  if (CurrentWindow != slot && AppState.busyCode != kBusyIdle) return false;
   if (CurrentWindow != slot) PlotWindowActivated(SlotTag(slot));
   return CurrentWindow == slot;
 }

@@ -163,9 +163,10 @@ TEST_F(GuideExamples, ErrorsStatedInTheGuide) {
     bool found = false;
     for (const std::string& b : boxes) found = found || b.find(message) != std::string::npos;
     EXPECT_TRUE(found) << "boxes: " << testing::PrintToString(boxes);
-    if (std::string column = Get(e.data, "column"); !column.empty())
+    if (std::string column = Get(e.data, "column"); !column.empty()) {
       EXPECT_NE(boxes.back().find("in column " + column + "\n"), std::string::npos) << boxes.back();
-    EXPECT_EQ(platform->status, " " + std::string(kBadEvalStatus));
+    }
+    EXPECT_EQ(platform->status, std::string(" ") + kBadEvalStatus);
     EXPECT_FLOAT_EQ(Sample(1, 1, 4), 3.0f);  // the stored samples are kept
     ++checked;
   }
@@ -185,8 +186,13 @@ TEST_F(GuideExamples, WorkedExamples) {
       const int slot = static_cast<int>(LeadingNumber(Get(a, "window", "1")));
       if (elements[k].kind == "vt-step") {
         std::vector<std::string> ys;
-        for (int s = 1; s <= kMaxSignals && a.count("y" + std::to_string(s)); ++s) ys.push_back(Get(a, "y" + std::to_string(s)));
-        SCOPED_TRACE("window " + std::to_string(slot) + ": " + Get(a, "x"));
+        for (int s = 1; s <= kMaxSignals; ++s) {
+          std::string key(1, 'y');
+          key += std::to_string(s);
+          if (!a.count(key)) break;
+          ys.push_back(Get(a, key));
+        }
+        SCOPED_TRACE(Get(a, "x"));
         Evaluate(slot, Get(a, "x"), ys, Get(a, "points"), Get(a, "rule", "Hold"));
         EXPECT_EQ(platform->BoxTexts(), std::vector<std::string>{});
         EXPECT_EQ(platform->status.find("Error"), std::string::npos) << platform->status;

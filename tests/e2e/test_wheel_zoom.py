@@ -33,7 +33,9 @@ def test_wheel_zooms_about_the_pointer_and_backspace_steps_back(run):
     v, plot = before["viewport"], before["plot"]
     px = int(plot["w"] * 0.3)
     logical = (px - v["x"]) / v["w"] * 2000
-    app.click_plot(2, 0.3, 0.5, button=4)  # one notch away from the user
+    # One notch away from the user, where the pointer already is (a move
+    # --sync to the place it is at would wait for a motion that never comes).
+    app.xdotool("click", 4)
     after = wait_for(lambda: app.window(2)["viewport"] != v and app.window(2), 10, "the view to zoom")
     v2 = after["viewport"]
     expect(abs(v2["w"] - v["w"] * 1.25) <= 1, f"X not magnified by 1.25: {v} -> {v2}")
@@ -50,7 +52,7 @@ def test_wheel_zooms_about_the_pointer_and_backspace_steps_back(run):
     app.key("F7")
     wait_for(lambda: not (app.widget("tbcModeView") or {}).get("checked"), 10, "redraw mode")
     r = app.window(2)["range"]
-    app.click_plot(2, 0.3, 0.5, button=4)
+    app.xdotool("click", 4)
     r2 = wait_for(lambda: app.window(2)["range"] != r and app.window(2)["range"], 10, "new ranges")
     expect(r2[1] - r2[0] < r[1] - r[0], f"X range not narrower: {r} -> {r2}")
     expect(r2[2:] == r[2:], f"Y range changed: {r} -> {r2}")

@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "core/load_pipeline.h"
 #include "files/follow_file.h"
+#include "plot/range_boxes.h"
 #include "support/fixture.h"
 
 namespace {
@@ -194,4 +195,23 @@ TEST_F(FollowTest, WhatTheFirstLoadAskedDoesNotStopAReread) {
   Settle();
   EXPECT_EQ(platform->boxes.size(), 1u);
   EXPECT_EQ(Column(1, 1), (Floats{4, 5, 6}));
+}
+
+TEST_F(FollowTest, AZoomStaysOverSeveralUpdates) {
+  Load(Rows(0, 39));
+  // A zoom in redraw mode: new X range, written to the range boxes.
+  CurrentWindow = 1;
+  PlotWindow& w = WindowTable[1];
+  w.xMin = 10;
+  w.xMax = 30;
+  WriteRangeBoxes();
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    Append(Rows(40 + 10 * k, 49 + 10 * k));
+    Settle();
+    EXPECT_EQ(w.numSamples, 50 + 10 * k);
+    EXPECT_EQ(w.xMin, 10.0f);
+    EXPECT_EQ(w.xMax, 30.0f);
+    EXPECT_GE(w.yMax, 2.0f * (49 + 10 * k));  // Y was left to the data: it follows
+  }
 }

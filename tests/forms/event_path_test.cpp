@@ -30,6 +30,9 @@ class EventPath : public GuiTest {
     WindowTable[0].connType = 2;
     WindowTable[0].viewArea = 3;
     WindowTable[0].symbols[1] = SymbolDef{0, 8, 0x0000FF};
+    // Where the program lets pending events run, the window system's own
+    // paints, resizes and activations are delivered, as in the real program.
+    platform->onDoEvents = [] { QApplication::processEvents(); };
     QApplication::processEvents();
   }
   // Loads a file of 50 rows, x = i and y = scale * i, into the first free slot.

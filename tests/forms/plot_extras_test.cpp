@@ -102,7 +102,7 @@ TEST_F(PlotExtrasTest, MeasurePanelFollowsTheMarkerAndCopies) {
   EXPECT_TRUE(item->isChecked());
   auto* grid = panel->findChild<QTableWidget*>("grdMeasure");
   auto* label = panel->findChild<QLabel*>("lblMeasure");
-  EXPECT_EQ(grid->rowCount(), 0);
+  EXPECT_EQ(grid->columnCount(), 0);
   EXPECT_TRUE(label->text().startsWith(QStringLiteral("Set a reference")));
   // Reference on sample 10, marker on 73.
   ToggleActive();
@@ -111,12 +111,12 @@ TEST_F(PlotExtrasTest, MeasurePanelFollowsTheMarkerAndCopies) {
   ToggleReference();
   WindowTable[1].markerSample = 73;
   panel->Refresh();
-  ASSERT_EQ(grid->rowCount(), 2);
-  EXPECT_EQ(grid->item(1, 8)->text(), QStringLiteral("64"));  // samples 10..73
+  ASSERT_EQ(grid->columnCount(), 2);  // a column per signal
+  EXPECT_EQ(grid->item(7, 1)->text(), QStringLiteral("64"));  // samples 10..73
   EXPECT_TRUE(label->text().contains(QStringLiteral("dx = 63")));
   WindowTable[1].markerSample = 20;
   panel->Refresh();
-  EXPECT_EQ(grid->item(0, 8)->text(), QStringLiteral("11"));
+  EXPECT_EQ(grid->item(7, 0)->text(), QStringLiteral("11"));
   panel->findChild<QPushButton*>("cmdCopy")->click();
   EXPECT_EQ(platform->clipboard, panel->text());
   EXPECT_NE(platform->clipboard.find("Signal\tdy"), std::string::npos);

@@ -73,6 +73,7 @@ TEST_F(PaintRules, ThePlotStaysLiveAfterAPaintInRedrawMode) {
 
 TEST_F(PaintRules, APaintOfAnotherWindowLeavesTheFocusedOneCurrent) {
   Ready();
+  PaintPlot(2, "frmChild");  // the paint its last replay asked for
   PaintPlot(2, "frmChild");  // exposed by a closed menu, say: drawn anew
   EXPECT_EQ(CurrentWindow, 1);
   EXPECT_EQ(WorkArraySlot, 1);

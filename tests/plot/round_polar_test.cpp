@@ -211,3 +211,30 @@ TEST_F(RoundPolarTest, PrintedCircleIsRoundInItsRectangle) {
   EXPECT_GT(hy - ly, 150);
   EXPECT_TRUE(platform->boxes.empty()) << platform->boxes[0].text;
 }
+
+TEST_F(RoundPolarTest, AngleLabelsOfASmallCircleDoNotRunIntoEachOther) {
+  AppOptions.showGrid = kTrue;
+  AppOptions.polarAxis = kTrue;
+  UnitCircle(260, 150);
+  DrawPlot();
+  struct Box {
+    int left, top, right, bottom;
+  };
+  std::vector<Box> labels;
+  for (const Record& r : Rec().records()) {
+    if (r.type != RecordType::TextOut) continue;
+    const std::string& t = Rec().TextOf(r);
+    long deg = std::atol(t.c_str());
+    if (deg < 30 || deg > 360 || deg % 30 != 0 || t.find('.') != std::string::npos) continue;
+    const int tw = static_cast<int>(platform->Measure(::Draw.deviceFont, t, 0).width * ::Draw.widthFactor);
+    labels.push_back({r.v[0], r.v[1], r.v[0] + tw, r.v[1] + ::Draw.charHeight});
+  }
+  ASSERT_GE(labels.size(), 2u);
+  EXPECT_LT(labels.size(), 12u);  // some had no room
+  for (size_t i = 0; i < labels.size(); ++i)
+    for (size_t k = i + 1; k < labels.size(); ++k) {
+      const Box &a = labels[i], &b = labels[k];
+      EXPECT_FALSE(a.left < b.right - 1 && b.left < a.right - 1 && a.top < b.bottom - 1 && b.top < a.bottom - 1)
+          << i << " meets " << k;
+    }
+}
