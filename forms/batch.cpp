@@ -82,15 +82,9 @@ class BatchUi : public Ui {
  private:
   MsgAnswer Box(const std::string& text, MsgIcon icon, MsgButtons buttons, const std::string& title,
                 std::optional<MsgAnswer> chosen) {
-    MsgAnswer answer = MsgAnswer::Ok;
-    switch (buttons) {
-      case MsgButtons::Ok: answer = MsgAnswer::Ok; break;
-      case MsgButtons::OkCancel: answer = chosen.value_or(MsgAnswer::Ok); break;
-      case MsgButtons::YesNoCancel:
-      case MsgButtons::YesNo: answer = chosen.value_or(MsgAnswer::Yes); break;
-      case MsgButtons::AbortRetryIgnore: answer = MsgAnswer::Abort; break;
-      case MsgButtons::RetryCancel: answer = MsgAnswer::Cancel; break;
-    }
+    const bool choosable = buttons == MsgButtons::OkCancel || buttons == MsgButtons::YesNo ||
+                           buttons == MsgButtons::YesNoCancel;
+    const MsgAnswer answer = choosable ? chosen.value_or(UnattendedAnswer(buttons)) : UnattendedAnswer(buttons);
     const bool error = icon == MsgIcon::Critical;
     if (error) ++failures;
     std::string line = "vantorel: ";
