@@ -407,6 +407,13 @@ bool AppendFollowedRows(int slot) {
   uintmax_t length = 0;
   long long stamp = 0;
   if (!fs.appendable || !fs.endsWithLineEnd || !Stat(fs.path, length, stamp) || length <= fs.length) return false;
+  // A window whose signals were changed since (Signal Panel, equations into
+  // new signals) no longer matches the file's columns: read it all again.
+  if (SlotSamples[slot].signals != w.numSignals || SlotSamples[slot].samples != w.numSamples) return false;
+  for (int k = 1; k <= w.numSignals; ++k) {
+    int col = w.signalMap[static_cast<size_t>(k)];
+    if (col < 1 || col > fs.fileColumns) return false;
+  }
   // Growth only: the bytes before the old end are still those that were read.
   if (!OnlyGrew(fs, length)) return false;
   std::string added = ReadBytes(fs.path, fs.length, length - fs.length);
