@@ -215,3 +215,17 @@ TEST_F(FollowTest, AZoomStaysOverSeveralUpdates) {
     EXPECT_GE(w.yMax, 2.0f * (49 + 10 * k));  // Y was left to the data: it follows
   }
 }
+
+TEST_F(FollowTest, AWindowChangedSinceItsLoadIsReadAgain) {
+  Load("0,1\n1,2\n");
+  // An equation put a second signal into the window.
+  PlotWindow& w = WindowTable[1];
+  w.numSignals = 2;
+  w.signalMap[2] = 0;
+  SlotSamples[1].RedimPreserve(2, 2);
+  Append("2,3\n");
+  Settle();
+  EXPECT_EQ(w.numSignals, 1);  // the file's data set, as read now
+  EXPECT_EQ(Column(1, 1), (Floats{1, 2, 3}));
+  EXPECT_EQ(platform->status, " Window 1 read again from log.csv: 3 rows");
+}
