@@ -24,6 +24,7 @@
 #include "platform/platform.h"
 
 const char* const kLoadStoppedText = "Load stopped";
+int LinkRowsDropped = 0;
 
 namespace {
 
@@ -290,6 +291,14 @@ void CommitDataSet(int first) {
   }
 }
 
+// The data rows left in the file after the data set just read.
+int CountRowsLeft(ReadState& st) {
+  int rows = 0;
+  while (!st.file.Ended())
+    if (IsNumericLine(st.file.NextLine())) ++rows;
+  return rows;
+}
+
 // Rows that went on over several windows are said once the run of them ends:
 // "40000 rows: window 1 holds rows 1-32767, window 2 the rest".
 void ReportContinuedRows(ReadState& st) {
@@ -512,8 +521,14 @@ void ReadDataFile() {
       AppState.loadWindowCount = 0;
       // An empty file says so, as a file of blank lines does.
       if (st.file.Ended() && LinkState < 2) StopLoad("No data found during data header scan? Check data format.");
-      while (!st.file.Ended())
+      LinkRowsDropped = 0;
+      while (!st.file.Ended()) {
         if (!ReadDataSet(st)) break;
+        if (LinkState == -1) {
+          LinkRowsDropped = CountRowsLeft(st);
+          break;
+        }
+      }
     }
     FinishRead(st);
     AppState.busyCode = kBusyLoading;

@@ -19,6 +19,7 @@
 #include "plot/scaling.h"
 
 std::string LoadStepText;
+std::array<bool, 13> EntrySlotsUsed{};
 
 void StopLoad(const std::string& reason) {
   LoadStepText = reason;
@@ -44,7 +45,18 @@ std::string_view LeadingBlanksRemoved(std::string_view s) {
 int EntrySlot(int k) {
   int slot = AppState.firstLoadWindow + k - 1;
   if (slot < 1 || slot > kMaxSlots) throw Fault(FaultCode::SubscriptRange);
+  EntrySlotsUsed[static_cast<size_t>(slot)] = true;
   return slot;
+}
+
+bool InCommand() { return LinkState == 3; }
+
+// A command entry that needs a window while none is open says so (the box
+// becomes the command's negative answer).
+bool NoWindowForCommand(const std::string& line) {
+  if (InCommand())
+    PUi().MessageBox("No window is open for the command '" + line + "'", MsgIcon::Exclamation, MsgButtons::Ok, "");
+  return true;
 }
 
 double Number(std::string_view value) { return LeadingNumber(value); }
@@ -117,6 +129,12 @@ bool ApplyDataSet(Entry& e) {
 }
 
 bool ApplyMap(Entry& e) {
+  if (InCommand()) {
+    // A map chooses the columns of data being read; an open window has none.
+    PUi().MessageBox("A map entry applies to data being loaded, not to open windows: '" + e.line + "'",
+                     MsgIcon::Exclamation, MsgButtons::Ok, "");
+    return true;
+  }
   if (e.entries > 0) LoadRequest.mapGiven = kTrue;
   for (int k = 1; k <= e.entries; ++k) {
     PlotWindow& w = WindowTable[EntrySlot(k)];
@@ -358,7 +376,7 @@ bool ApplyExit(Entry&) {
 }
 
 bool ApplyActive(Entry& e) {
-  if (!HasWindow()) return true;
+  if (!HasWindow()) return NoWindowForCommand(e.line);
   PlotWindow& w = WindowTable[CurrentWindow];
   w.cursorX = 32767;
   w.cursorY = 32767;
@@ -377,20 +395,22 @@ bool ApplyActive(Entry& e) {
   return true;
 }
 
-bool ApplyRedraw(Entry&) {
-  if (HasWindow()) DrawPlot();
+bool ApplyRedraw(Entry& e) {
+  if (!HasWindow()) return NoWindowForCommand(e.line);
+  DrawPlot();
   return true;
 }
 
-bool ApplyRescale(Entry&) {
-  if (!HasWindow()) return true;
+bool ApplyRescale(Entry& e) {
+  if (!HasWindow()) return NoWindowForCommand(e.line);
   Rescale(1);
   if (Commands.autoRedraw) DrawPlot();
   return true;
 }
 
 bool ApplyOpenFile(Entry& e) {
-  if (!Contains(e.line, ".")) return true;
+  // Link data fill the link's own window: they open no other file.
+  if (LinkState == -1 || !Contains(e.line, ".")) return true;
   // The path keeps its case: file names on this system are case-sensitive.
   std::string path = Trim(e.line.size() > 10 ? std::string_view(e.line).substr(10) : std::string_view());
   Commands.autoRedraw = true;
@@ -426,7 +446,7 @@ bool ApplyReset(Entry&) {
 }
 
 bool ApplyMarker(Entry& e) {
-  if (!HasWindow()) return true;
+  if (!HasWindow()) return NoWindowForCommand(e.line);
   PlotWindow& w = WindowTable[CurrentWindow];
   if (e.Value(3).empty()) {
     if (!e.Value(1).empty()) w.markerSample = ToShort(Number(e.Value(1)));
@@ -452,7 +472,7 @@ bool ApplyZoom(Entry& e) {
     Commands.autoRedrawEnabled = false;
   }
   PMdi().CommandsChanged();
-  if (!HasWindow()) return true;
+  if (!HasWindow()) return v1.empty() ? true : NoWindowForCommand(e.line);
   if (Contains(v1, "in")) ZoomAtMarker(true);
   if (Contains(v1, "out")) ZoomAtMarker(false);
   const struct { const char* word; int16_t area; } areas[] = {
@@ -633,6 +653,24 @@ void SplitWindowEntries(std::string line, EntryTable& table, int& entryCount, in
     PUi().MessageBox("Error: more Signals have been specified than are allowed: 6\n" + written,
                      MsgIcon::Critical, MsgButtons::Ok, "");
     valueCount = kMaxSignals;
+  }
+  if (LinkState == -1 && entries > 1) entries = 1;
+  if (InCommand()) {
+    // A command changes windows that are open, and prepares none.
+    for (int k = 1; k <= entries; ++k) {
+      int slot = AppState.firstLoadWindow + k - 1;
+      if (slot >= 1 && slot <= kMaxSlots && SlotInUse(slot)) continue;
+      PUi().MessageBox(AppState.firstLoadWindow == 0
+                           ? "No window is open for the command '" + written + "'"
+                           : "Window " + std::to_string(slot) + " is not open: entry " + std::to_string(k) +
+                                 " of '" + written + "' was not applied",
+                       MsgIcon::Exclamation, MsgButtons::Ok, "");
+      entries = k - 1;
+      break;
+    }
+    entryCount = entries;
+    for (int k = 1; k <= entries; ++k) EntrySlot(k);
+    return;
   }
   entryCount = entries;
   for (int k = 1; k <= entries; ++k) EntrySlot(k);  // every slot must exist

@@ -2,6 +2,7 @@
 
 // The records first: they have fields named "signals", a Qt keyword macro.
 #include "core/globals.h"
+#include "plot/draw_context.h"
 #include "plot/recording.h"
 #include "plot/replay.h"
 
@@ -99,6 +100,16 @@ QJsonObject SlotState(int slot, PlotWindowForm* form) {
   o["viewArea"] = w.viewArea;
   o["range"] = QJsonArray{w.xMin, w.xMax, w.yMin, w.yMax};
   o["hasRecording"] = WindowMetafiles[static_cast<size_t>(slot)] != nullptr;
+  // The data area of the working context's window, in plot area pixels
+  // under its present viewport (the drawing scale is kept for that window only).
+  if (slot == CurrentWindow && view.shown) {
+    const DeviceViewport& v = view.viewport;
+    auto px = [&](int lx) { return static_cast<int>(std::floor(v.originX + lx * v.extentX / 2000.0)); };
+    auto py = [&](int ly) { return static_cast<int>(std::floor(v.originY + ly * v.extentY / 2000.0)); };
+    o["dataArea"] = QJsonObject{{"x", px(Draw.plotLeft)}, {"y", py(Draw.plotTop)},
+                                {"w", px(Draw.plotRight) - px(Draw.plotLeft)},
+                                {"h", py(Draw.plotBottom) - py(Draw.plotTop)}};
+  }
   return o;
 }
 

@@ -9,6 +9,8 @@
 #include "plot/range_boxes.h"
 #include "plot/replay.h"
 #include "core/main_commands.h"
+#include "core/window_layout.h"
+#include "forms/export_picture_dialog.h"
 #include "forms/main_window.h"
 #include "forms/plot_paint.h"
 #include "platform/qt/recording_painter.h"
@@ -72,6 +74,7 @@ void PlotArea::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void PlotArea::keyPressEvent(QKeyEvent* e) {
+  if (e->matches(QKeySequence::Copy)) return CopyPictureCommand();
   int code = PlotKeyCode(e);
   if (code == 0) return QWidget::keyPressEvent(e);
   PlotKeyDown(slot_, code, PlotShiftState(e->modifiers()));
@@ -104,8 +107,14 @@ PlotWindowForm::PlotWindowForm(MainWindow* main, int slot) : QWidget(nullptr), m
   // Load: hourglass is the caller's; the plot area starts disabled and the
   // tool help goes away.
   main_->toolHelp()->Off();
+  setMinimumSize(TwipsToPixels(kPlotWindowMinWidth), TwipsToPixels(kPlotWindowMinHeight));
   resize(TwipsToPixels(5000), TwipsToPixels(3500));
 }
+
+// The size a new window or a cascade gives the form (it has no layout to
+// say so): without it the window would shrink to a bare title bar.
+QSize PlotWindowForm::sizeHint() const { return QSize(TwipsToPixels(5000), TwipsToPixels(3500)); }
+QSize PlotWindowForm::minimumSizeHint() const { return minimumSize(); }
 
 QMdiSubWindow* PlotWindowForm::subWindow() const {
   return qobject_cast<QMdiSubWindow*>(parentWidget());

@@ -130,7 +130,11 @@ void PaintPlot(int slot, const std::string& activeForm) {
   if (slot < 1 || slot > kMaxSlots) return;
   if (g_replayPending[slot]) {
     g_replayPending[slot] = false;
-    return;
+    // The picture was set up for the box as it is: this paint only shows
+    // it. A box resized since then follows the rules below instead.
+    const ReplayView& v = PictureViews[static_cast<size_t>(slot)];
+    const WindowControls& f = WindowForms[slot];
+    if (v.picWidth == f.picWidth && v.picHeight == f.picHeight) return;
   }
   // While a load, a drawing or other long work runs, a paint shows the
   // picture as it is, at the box's present size: drawing again from inside

@@ -27,45 +27,62 @@ struct SignalPass {
   bool inside(LogicalPoint p) const { return l <= p.x && p.x <= r && t <= p.y && p.y <= b; }
 };
 
-// A segment from p to c cut at the edges of the data area.
+// Which edges of the data area a point lies beyond.
+constexpr int kLeftOf = 1, kRightOf = 2, kAbove = 4, kBelow = 8;
+int Outside(const SignalPass& s, int x, int y) {
+  return (x < s.l ? kLeftOf : 0) | (x > s.r ? kRightOf : 0) | (y < s.t ? kAbove : 0) | (y > s.b ? kBelow : 0);
+}
+
+// A segment from p to c cut at the edges of the data area; nothing of it
+// is drawn outside. The crossings of the top and bottom edges are taken at
+// x = P.x + (C.x - P.x) / (C.y - P.y) x (Y - P.y), those of the left and
+// right edges at y = (C.y - P.y) / (C.x - P.x) x (X - Q.x) + Q.y with Q = C
+// at the left edge and Q = P at the right, all from the segment's own ends.
+// (After a zoom, a segment from left of the area to right of it, or one
+// going back in x, must not be drawn from its outer end across the axes.)
 void ClippedSegment(const SignalPass& s, LogicalPoint p, LogicalPoint c) {
   Recording& rec = *s.rec;
-  auto xAt = [&](int y) {
-    return Lg(p.x + static_cast<double>(c.x - p.x) / (c.y - p.y) * (y - p.y));
-  };
-  auto yAt = [&](int x, LogicalPoint q) {
-    return Lg(static_cast<double>(c.y - p.y) / (c.x - p.x) * (x - q.x) + q.y);
-  };
-  if ((p.x >= s.l && c.x <= s.r) || s.polar) {
-    bool pIn = s.t <= p.y && p.y <= s.b, cIn = s.t <= c.y && c.y <= s.b;
-    if (pIn && cIn) {
-      // A symbol drawn at p moved the pen away from it.
-      if (s.hasSymbol) rec.MoveTo(p.x, p.y);
-      rec.LineTo(c.x, c.y);
-    } else if (s.b < c.y && p.y < s.b) {
-      rec.MoveTo(p.x, p.y);
-      rec.LineTo(xAt(s.b), s.b);
-    } else if (s.b < p.y && c.y < s.b) {
-      rec.MoveTo(xAt(s.b), s.b);
-      rec.LineTo(c.x, c.y);
-    } else if (p.y < s.t && s.t < c.y) {
-      rec.MoveTo(xAt(s.t), s.t);
-      rec.LineTo(c.x, c.y);
-    } else if (c.y < s.t && s.t < p.y) {
-      rec.MoveTo(p.x, p.y);
-      rec.LineTo(xAt(s.t), s.t);
-    }
+  int ax = p.x, ay = p.y, bx = c.x, by = c.y;
+  int codeA = Outside(s, ax, ay), codeB = Outside(s, bx, by);
+  if (codeA == 0 && codeB == 0) {
+    // A symbol drawn at p moved the pen away from it.
+    if (s.hasSymbol) rec.MoveTo(p.x, p.y);
+    rec.LineTo(c.x, c.y);
     return;
   }
-  // Across the left or the right edge: cut in x only.
-  if (p.x < s.l && s.l < c.x) {
-    rec.MoveTo(s.l, yAt(s.l, c));
-    rec.LineTo(c.x, c.y);
+  auto xAt = [&](int y) { return Lg(p.x + static_cast<double>(c.x - p.x) / (c.y - p.y) * (y - p.y)); };
+  auto yAt = [&](int x, LogicalPoint q) { return Lg(static_cast<double>(c.y - p.y) / (c.x - p.x) * (x - q.x) + q.y); };
+  // Each round moves one outer end onto the edge it lies beyond; at most
+  // four rounds (one per edge) decide.
+  for (int round = 0; round < 4 && (codeA | codeB) != 0; ++round) {
+    if ((codeA & codeB) != 0) return;  // wholly beyond one edge
+    const bool moveA = codeA != 0;
+    const int code = moveA ? codeA : codeB;
+    int x, y;
+    if (code & kAbove) {
+      y = s.t;
+      x = xAt(y);
+    } else if (code & kBelow) {
+      y = s.b;
+      x = xAt(y);
+    } else if (code & kLeftOf) {
+      x = s.l;
+      y = yAt(x, c);
+    } else {
+      x = s.r;
+      y = yAt(x, p);
+    }
+    if (moveA) {
+      ax = x, ay = y;
+      codeA = Outside(s, ax, ay);
+    } else {
+      bx = x, by = y;
+      codeB = Outside(s, bx, by);
+    }
   }
-  if (p.x < s.r && s.r < c.x) {
-    rec.MoveTo(p.x, p.y);
-    rec.LineTo(s.r, yAt(s.r, p));
-  }
+  if ((codeA | codeB) != 0) return;
+  rec.MoveTo(ax, ay);
+  rec.LineTo(bx, by);
 }
 
 // Horizontal first, then vertical. A sample beyond the right edge ends the
@@ -82,20 +99,16 @@ void StepConnection(const SignalPass& s, LogicalPoint p, LogicalPoint& c) {
   }
   bool pIn = s.t <= p.y && p.y <= s.b, cIn = s.t <= c.y && c.y <= s.b;
   if (!pIn || !cIn) {
-    if (s.b < c.y && p.y < s.b) {
+    // The horizontal part only where it lies inside; the vertical part cut
+    // at the top and bottom edges.
+    if (pIn) {
       rec.MoveTo(p.x, p.y);
       rec.LineTo(c.x, p.y);
-      rec.LineTo(c.x, s.b);
-    } else if (s.b < p.y && c.y < s.b) {
-      rec.MoveTo(c.x, s.b);
-      rec.LineTo(c.x, c.y);
-    } else if (p.y < s.t && s.t < c.y) {
-      rec.MoveTo(c.x, s.t);
-      rec.LineTo(c.x, c.y);
-    } else if (c.y < s.t && s.t < p.y) {
-      rec.MoveTo(p.x, p.y);
-      rec.LineTo(c.x, p.y);
-      rec.LineTo(c.x, s.t);
+    }
+    int16_t y0 = std::clamp(p.y, s.t, s.b), y1 = std::clamp(c.y, s.t, s.b);
+    if (y0 != y1) {
+      if (!pIn) rec.MoveTo(c.x, y0);
+      rec.LineTo(c.x, y1);
     }
     return;
   }
@@ -123,7 +136,11 @@ void HistogramConnection(const SignalPass& s, int signal, LogicalPoint p, Logica
     p = PointToLogical(2, signal);
     p.x = Lg(2.0 * c.x - p.x);
   }
-  rec.Rectangle(c.x, y1, Lg(2.0 * c.x - p.x), Lg(Draw.yOffset));
+  // The bar is cut at the edges too: after a zoom its far side or the
+  // zero line may lie outside the data area.
+  int16_t far = std::clamp(Lg(2.0 * c.x - p.x), s.l, s.r);
+  int16_t zero = Draw.yOffset > s.b ? s.b : Draw.yOffset < s.t ? s.t : Lg(Draw.yOffset);
+  rec.Rectangle(c.x, y1, far, zero);
 }
 
 // Spline sub-points between samples j - 1 and j, each joined to the one
