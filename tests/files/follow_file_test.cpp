@@ -229,3 +229,16 @@ TEST_F(FollowTest, AWindowChangedSinceItsLoadIsReadAgain) {
   EXPECT_EQ(Column(1, 1), (Floats{1, 2, 3}));
   EXPECT_EQ(platform->status, " Window 1 read again from log.csv: 3 rows");
 }
+
+TEST_F(FollowTest, AppendedRowsWithEveryLineEnd) {
+  for (const char* end : {"\r\n", "\r", "\n"}) {
+    SCOPED_TRACE(end == std::string("\r\n") ? "CR LF" : end == std::string("\r") ? "CR" : "LF");
+    ResetGlobals();
+    FollowTable = {};
+    Load(std::string("0,1") + end + "1,2" + end);
+    Append(std::string("2,3") + end + "3,4" + end);
+    Settle();
+    EXPECT_EQ(Column(1, 1), (Floats{1, 2, 3, 4}));
+    EXPECT_EQ(platform->status, " Window 1 follows log.csv: 4 rows");
+  }
+}
