@@ -271,6 +271,7 @@ Reread ReadAgain(const FollowState& fs) {
   QuietUi quiet;
   Ui* real = Platform().ui;
   Platform().ui = &quiet;
+  HeaderCommandsHeld = true;
   try {
     for (int w = 1; w <= kMaxSlots; ++w) {
       WindowTable[w] = PlotWindow{};
@@ -313,6 +314,7 @@ Reread ReadAgain(const FollowState& fs) {
     out.reason = e.what();
   }
   Platform().ui = real;
+  HeaderCommandsHeld = false;
   saved.Restore();
   // The question a half-written row raised, without its line breaks.
   std::replace(out.reason.begin(), out.reason.end(), '\n', ' ');

@@ -1,6 +1,7 @@
 // Windows that follow their file: appended rows, re-written files, files
 // caught half-written, the sample limit, several data sets, the header
 // entry, and the quiet period.
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -241,4 +242,17 @@ TEST_F(FollowTest, AppendedRowsWithEveryLineEnd) {
     EXPECT_EQ(Column(1, 1), (Floats{1, 2, 3, 4}));
     EXPECT_EQ(platform->status, " Window 1 follows log.csv: 4 rows");
   }
+}
+
+TEST_F(FollowTest, ARereadRunsNoCommandsOfTheHeader) {
+  // The first load saves the settings as its header asks; reading the file
+  // again for the window does not.
+  Load("save\nData\n0,1\n1,2\n");
+  const std::filesystem::path ini = std::filesystem::path(platform->iniFolder) / "WIN.INI";
+  ASSERT_TRUE(std::filesystem::exists(ini));
+  std::filesystem::remove(ini);
+  Write("save\nData\n0,5\n1,6\n2,7\n");
+  Settle();
+  EXPECT_EQ(Column(1, 1), (Floats{5, 6, 7}));
+  EXPECT_FALSE(std::filesystem::exists(ini));
 }
