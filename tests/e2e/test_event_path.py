@@ -120,14 +120,20 @@ def test_f8_and_a_closed_menu_keep_the_marker_live(run):
     expect(app.window(2)["plotEnabled"], "the plot area of window 2 was left disabled")
 
 
-def test_three_files_one_after_another_show_their_whole_pictures(run):
+def demo_and(run, *examples):
+    """demo.dat from the command line, then each example through File, Open,
+    one after another; Active off, so that the pictures compare whole."""
     app = run.start(run.example("demo.dat"))
     windows_up(app, 3)
-    set_active(app, False)  # no marker: the pictures are compared whole
-    open_file(app, run.example("spreadsheet.csv"))
-    windows_up(app, 4)
-    open_file(app, run.example("multi_window.dat"))
-    windows_up(app, 6)
+    set_active(app, False)
+    for name in examples:
+        open_file(app, run.example(name))
+        windows_up(app, len(app.windows()))
+    return app
+
+
+def test_three_files_one_after_another_show_their_whole_pictures(run):
+    app = demo_and(run, "spreadsheet.csv", "multi_window.dat")
     app.screenshot("six-windows")
     expect(visible_slots(app) == [1, 2, 3, 4, 5, 6], f"not every window can be seen: {visible_slots(app)}")
     for w in app.windows():
@@ -136,11 +142,7 @@ def test_three_files_one_after_another_show_their_whole_pictures(run):
 
 
 def test_cascade_and_tile_keep_every_window_at_least_its_minimum_size(run):
-    app = run.start(run.example("demo.dat"))
-    windows_up(app, 3)
-    set_active(app, False)  # no marker: the pictures are compared whole
-    open_file(app, run.example("multi_window.dat"))
-    windows_up(app, 5)
+    app = demo_and(run, "multi_window.dat")
     for keys, what in ((("alt+w", "c"), "Cascade"), (("F9",), "Tile")):
         app.key(*keys)
         app.wait_idle()
