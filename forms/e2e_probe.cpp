@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -16,6 +17,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMdiSubWindow>
@@ -150,6 +152,8 @@ QJsonObject Widget(const QString& name) {
       o["class"] = w->metaObject()->className();
       if (auto* e = qobject_cast<QLineEdit*>(w)) o["text"] = e->text();
       if (auto* l = qobject_cast<QLabel*>(w)) o["text"] = l->text();
+      if (auto* c = qobject_cast<QComboBox*>(w)) o["text"] = c->currentText();
+      if (auto* list = qobject_cast<QListWidget*>(w)) o["text"] = list->currentItem() ? list->currentItem()->text() : QString();
       if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         o["text"] = b->text();
         o["checked"] = b->isChecked();
