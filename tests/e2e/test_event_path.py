@@ -242,6 +242,39 @@ def test_a_second_open_during_a_slow_load_is_refused_and_the_first_completes(run
         app.wait_picture(slot, timeout=30, tolerance=0)
 
 
+def test_a_text_file_loaded_as_spice_changes_nothing_that_was_there(run):
+    app = run.start(run.example("demo.dat"))
+    windows_up(app, 3)
+    set_active(app, False)
+    before = {w["slot"]: (w["name"], w["numSamples"], w["numSignals"], w["range"], w["caption"]) for w in app.windows()}
+    for into_first in (True, False):  # into window 1, then into the free slot the dialog proposes
+        choose_in_dialog(app, "README.md", all_files=True)
+        if into_first:
+            slots = app.widget("lstWindow")
+            app.click(slots["x"] + 20, slots["y"] + 8)
+        types = app.widget("cboFileType")
+        app.click(types["x"] + types["w"] // 2, types["y"] + types["h"] // 2)
+        app.key("End", "Return")  # the last type: Spice
+        wait_for(lambda: (app.widget("cboFileType") or {}).get("text") == "Spice", 10, "the Spice type chosen")
+        expect(app.widget("lstWindow")["text"].startswith("01>" if into_first else "04>"),
+               f"the load goes into {app.widget('lstWindow')['text']!r}")
+        app.click_widget("cmdOperate")
+        box = wait_for(lambda: app.message_boxes(), 20, "the load error")
+        expect("Error" in box[0]["text"], f"unexpected box: {box}")
+        app.key("Return")
+        wait_for(lambda: not app.message_boxes(), 10, "the box closed")
+        app.wait_idle()
+        after = {w["slot"]: (w["name"], w["numSamples"], w["numSignals"], w["range"], w["caption"])
+                 for w in app.windows()}
+        expect(after == before, f"the failed load changed the windows: {after} (before: {before})")
+        for slot in before:
+            app.wait_picture(slot, timeout=20, tolerance=0)
+    # No slot was left taken: the next File, Open proposes slot 4 again.
+    app.key("F2")
+    proposed = wait_for(lambda: (app.widget("lstWindow") or {}).get("text"), 10, "the File Operations dialog")
+    expect(proposed == "04>", f"after the failed loads the dialog proposes {proposed!r}")
+
+
 def test_escape_in_an_idle_plot_then_a_focus_change_and_f6_rescale_the_focused_window(run):
     app = run.start(run.example("demo.dat"))
     windows_up(app, 3)
