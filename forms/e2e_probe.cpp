@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMdiSubWindow>
@@ -163,6 +164,7 @@ QJsonObject Widget(const QString& name) {
       if (auto* l = qobject_cast<QLabel*>(w)) o["text"] = l->text();
       if (auto* c = qobject_cast<QComboBox*>(w)) o["text"] = c->currentText();
       if (auto* p = qobject_cast<QPlainTextEdit*>(w)) o["text"] = p->toPlainText();
+      if (auto* list = qobject_cast<QListWidget*>(w)) o["text"] = list->currentItem() ? list->currentItem()->text() : QString();
       if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         o["text"] = b->text();
         o["checked"] = b->isChecked();
