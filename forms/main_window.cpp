@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QMimeData>
 #include <QUrl>
 #include <QMdiSubWindow>
@@ -25,6 +24,7 @@
 #include "core/window_placement.h"
 #include "files/settings.h"
 #include "plot/draw_context.h"
+#include "plot/replay.h"
 #include "forms/help_viewer.h"
 #include "forms/plot_window.h"
 #include "forms/status_panel.h"
@@ -195,9 +195,10 @@ void MainWindow::TileNow() {
 }
 
 void MainWindow::Cascade() {
-  // Bottom of the stack first: the window on top stays on top, last in the cascade.
+  // Bottom of the stack first, the active window last: it ends in front.
   QList<QMdiSubWindow*> shown = ShownWindows(mdi_, QMdiArea::StackingOrder);
   if (shown.isEmpty()) return;
+  if (QMdiSubWindow* active = mdi_->activeSubWindow(); active && shown.removeOne(active)) shown << active;
   QRect area = mdi_->viewport()->rect();
   QSize least = shown.first()->minimumSizeHint();
   int step = shown.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, shown.first()) + 4;
@@ -289,6 +290,8 @@ void MainWindow::ApplySavedPlacement(bool startUp) {
     showNormal();
     placedFrame_ = QRect(frame.left, frame.top, frame.width, frame.height);
     FitFrame(placedFrame_);
+    // Later than start-up the window is shown and its frame known: fitted.
+    if (!startUp) placedFrame_ = QRect();
   }
   // The mode buttons follow View Redraw so that the two always agree.
   SetRedrawMode(Commands.viewRedraw);
@@ -390,6 +393,8 @@ void MainWindow::mousePressEvent(QMouseEvent* e) {
 
 void MainWindow::changeEvent(QEvent* e) {
   if (e->type() == QEvent::ActivationChange && !isActiveWindow()) toolHelp_->Off();
+  // Windows painted while a dialog was active are shown anew now.
+  if (e->type() == QEvent::ActivationChange && isActiveWindow()) ShowStalePictures();
   QMainWindow::changeEvent(e);
 }
 
@@ -433,7 +438,9 @@ std::vector<std::string> DroppedFiles(const QMimeData* mime) {
   std::vector<std::string> files;
   if (!mime || !mime->hasUrls()) return files;
   for (const QUrl& url : mime->urls())
-    if (url.isLocalFile()) files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    // The percent-encoded path is the name's bytes, also where they are
+    // not valid UTF-8 (toLocalFile would replace those).
+    if (url.isLocalFile()) files.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
   return files;
 }
 
