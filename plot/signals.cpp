@@ -189,6 +189,18 @@ bool DrawSignal(int signal, int sw, int sh) {
                w.plotType == 3, sym.pointType != 8};
   bool histogram = w.plotType == 2;
   long n = w.numSamples, signals = w.numSignals;
+  // Rectangular and histogram plots on linear axes map each sample as
+  // PointToLogical does, without its checks per sample: the sample count and
+  // the signal are checked against the work array here and after every
+  // event pass (events may change the work array).
+  auto fastAllowed = [&] {
+    return w.plotType != 3 && !w.xLog && !w.yLog && n <= WorkArray.samples && signal <= WorkArray.signals;
+  };
+  bool fast = fastAllowed();
+  auto FastPoint = [&](int j) {
+    const double xv = WorkArray.at(j, 0), yv = WorkArray.at(j, signal);
+    return LogicalPoint{ToShort(xv * Draw.xFactor + Draw.xOffset), ToShort(yv * Draw.yFactor + Draw.yOffset)};
+  };
   LogicalPoint prev = PointToLogical(1, signal);
   s.rec->MoveTo(prev.x, prev.y);
   ProgressThrottle throttle;
@@ -202,12 +214,13 @@ bool DrawSignal(int signal, int sw, int sh) {
       // Lets the Esc key of the window reach busyCode; not from inside a
       // paint, where the window system forbids painting again.
       if (!PaintInProgress()) LetEventsRun();
+      fast = fastAllowed();
     }
     if (AppState.busyCode == kBusyAbort) {
       SetStatusText("User Stop");
       return false;
     }
-    LogicalPoint cur = PointToLogical(j, signal);
+    LogicalPoint cur = fast ? FastPoint(j) : PointToLogical(j, signal);
     if (sym.lineType != kPenNull) {
       if (histogram)
         HistogramConnection(s, signal, prev, cur);
