@@ -131,6 +131,7 @@ void EqnNumSampChanged(SignalPanelControls& c, const std::string& text) {
 
 void EqnNumSampTyped(SignalPanelControls& c, const std::string& text) {
   c.txtNumSamp = text;
+  c.txtNumSampSlot = CurrentWindow;
   const double v = PointsValue(text);
   if (v < 0) {
     PUi().Beep();
@@ -554,6 +555,7 @@ void EvaluateEquations(SignalPanelControls& c) {
     MapAllSignals(CurrentWindow);
     CommitWindowData(CurrentWindow);
     t.grdEqnTag.clear();
+    c.txtNumSampSlot = 0;  // the typed count is the window's now
     c.cmdAddWindowEnabled = c.cboWindowEnabled = c.cmdRedrawEnabled = true;
     // Redraw rescales the window from all its data and draws it.
     PanelRedraw(c);

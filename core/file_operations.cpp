@@ -9,6 +9,7 @@
 
 #include "core/fault.h"
 #include "core/globals.h"
+#include "core/load_files.h"
 #include "core/load_pipeline.h"
 #include "core/main_commands.h"
 #include "core/numbers.h"
@@ -373,7 +374,7 @@ void SetUpFileOperation() {
       d.fileTypes = {"Vantorel-ASCII", "Vantorel-Binary"};
       d.fileType = "Vantorel-Binary";
     } else {
-      d.fileTypes = {"Vantorel", "DADiSP", "Spice"};
+      d.fileTypes = {"Vantorel", "DADiSP", "Spice", "Spice Raw"};
       // A type the list does not offer (such as a save type) would make the
       // next load read a native file as a foreign one.
       d.fileType = std::find(d.fileTypes.begin(), d.fileTypes.end(), LoadRequest.fileType) != d.fileTypes.end()
@@ -439,6 +440,12 @@ void SetUpFileOperation() {
     d.filter = 4;
     ListFolder();
     SelectFittingFilters(path);
+    // No filter fits the path: "*.*" stays selected, and the list shows what
+    // it says rather than the path's own pattern, which no option names.
+    if (d.filter == 4 && d.pattern != "*.*") {
+      d.pattern = "*.*";
+      ListFolder();
+    }
   });
   Step(kSetUpWhat, [&] {
     if (d.fileSelected >= 0) return;
@@ -542,6 +549,8 @@ void CarryOutFileOperation() {
       AppState.ddeTopic.clear();
       AppState.firstLoadWindow = static_cast<uint8_t>(d.windowCurrent + 1);
       Step(kFileOperationWhat, [] { RunLoadPipeline("loadfile"); });
+      // The pipeline leaves firstLoadWindow after the windows it filled.
+      if (AppState.firstLoadWindow > d.windowCurrent + 1) NoteRecentFile(LoadRequest.path);
       break;
     case FileOp::Save:
       Run(g_hooks.repaintToolBar);

@@ -10,7 +10,9 @@
 #include "dsp/calculus.h"
 #include "dsp/window_spectrum.h"
 #include "files/data_reader.h"
-#include "files/spice_reader.h"
+#include "files/follow_file.h"
+#include "files/load_notices.h"
+#include "files/spice_tables.h"
 #include "plot/draw_plot.h"
 #include "plot/printing.h"
 #include "plot/scaling.h"
@@ -25,7 +27,7 @@ bool g_tooManyReported = false;
 PipelineSteps DefaultSteps() {
   PipelineSteps s;
   s.readDataFile = [] { ReadDataFile(); };
-  s.readSpiceListing = [] { ReadSpiceListing(); };
+  s.readSpiceListing = [] { ReadSpiceFile(); };
   s.spectrum = [] { WindowSpectrum(); };
   s.calculus = [](bool integrate) { WindowCalculus(integrate); };
   s.convertUnits = [](int conversion) { WindowConvertUnits(conversion); };
@@ -82,11 +84,13 @@ void RunLoadPipeline(const std::string& /*reason*/) {
   AppState.busyCode = kBusyLoading;
   PUi().SetBusyPointer(true);
   AppState.loadWindowCount = 0;
+  BeginLoadNotices(LoadRequest.path);
+  FollowHeaderRequest.fill(-1);
   LoadSnapshot before(AppState.firstLoadWindow);
   WorkArraySlot = 0;  // the reader fills the WorkArray with the file's rows
   if (LoadSlotAvailable(AppState.firstLoadWindow)) {
     InitWindowRecord(0, AppState.firstLoadWindow);
-    if (LoadRequest.fileType == "Spice")
+    if (LoadRequest.fileType == "Spice" || LoadRequest.fileType == "Spice Raw")
       g_steps.readSpiceListing();
     else
       g_steps.readDataFile();
@@ -140,9 +144,16 @@ void RunLoadPipeline(const std::string& /*reason*/) {
         ran = true;
       }
       if (ran) StoreWorkArray(w);
+      FollowNewWindow(w, w - first);
       g_steps.rescale(0);
       g_steps.drawPlot();
+      FollowWindowDrawn(w);
     }
+  }
+  // What the load did without asking stays in the status line.
+  if (std::string notices = LoadNoticeSummary(); !notices.empty()) {
+    SetStatusText(notices);
+    NotePendingLoadSummary(notices, PClock().TickCount());
   }
   // Enabled again whether or not the read succeeded, but never while no
   // window exists: those commands must not run without a current window.

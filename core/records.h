@@ -19,6 +19,7 @@ constexpr int kMaxSlots = 12;         // window slots 1..12; cell 0 is the templ
 constexpr int kMaxSignals = 6;        // Y signals 1..6; signal 0 is X
 constexpr int kMaxSamples = 32767;    // 16-bit sample count
 constexpr int kMaxTypedSamples = 32766;
+constexpr int kRecentFilesMax = 6;
 constexpr int kHistorySize = 25;      // equation history entries 1..25
 constexpr float kUnsetRange = 3.402823E+38f;  // "no range given"
 
@@ -99,6 +100,7 @@ struct AppStateRecord {
   int16_t panelTop = 0;
   int16_t panelLeft = 0;
   std::array<std::string, kHistorySize + 1> equationHistory;  // 1..25 used
+  std::vector<std::string> recentFiles;  // File menu list, newest first, at most kRecentFilesMax
 };
 
 // busyCode values (besides the mouse drag counter of plot interaction).
@@ -172,4 +174,5 @@ struct WindowControls {
   bool plotEnabled = false;   // picPlot enabled (active mode only)
   int picWidth = 0;           // picture box inner size, pixels
   int picHeight = 0;
+  double drawnAspect = 0;     // width / height of the target the picture was last drawn for; 0 = not drawn
 };

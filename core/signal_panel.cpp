@@ -22,6 +22,8 @@ const char* const kAddingWindowText = "Adding new Window ...";
 const char* const kAddWindowTitle = "Vantorel - Add new Window";
 const char* const kAllSlotsInUseText =
     "All 12 windows are in use. Delete a window before adding a new one.";
+const char* const kNoSamplesYetText =
+    "This window has no samples yet: write its equations on the Equations tab and press Evaluate.";
 const char* const kAddCaption = "Add ...";
 const char* const kDeleteCaption = "Delete";
 const char* const kEmptyCaptionText =
@@ -114,7 +116,13 @@ void ShowWindow(SignalPanelControls& c) {
     c.grdGlobal[static_cast<size_t>(s)] = {g.dataSetName, IntText(g.numSignals), IntText(g.numSamples)};
   }
   c.txtCaption = w.dataSetName;
-  c.txtNumSamp = std::to_string(w.numSamples);
+  // A count typed for this window waits for Evaluate, also while the panel
+  // goes to the back and comes to the front again (a message box, a click
+  // into a plot); another window shows its own count.
+  if (c.txtNumSampSlot != slot) {
+    c.txtNumSamp = std::to_string(w.numSamples);
+    c.txtNumSampSlot = 0;
+  }
   c.cboPlotType = PlotTypeName(w.plotType);
   c.cboConnType = ConnTypeName(w.connType);
   c.cboLogScale = LogScaleEntry(w.xLog != kFalse, w.yLog != kFalse);
@@ -447,6 +455,10 @@ void PanelAddWindow(SignalPanelControls& c) {
     PanelActivate(c);
   }
   AppState.newWindowState = 2;
+  // The new window takes the focus and the panel comes back to the front,
+  // which shows the new window in it; a tool window that never lost the
+  // focus gets no such activation, so it is run here.
+  if (!fromMenu) PanelActivate(c);
   PUi().DoEvents();
   c.cmdDelSigEnabled = false;
   AppState.busyCode = kBusyIdle;
@@ -461,6 +473,11 @@ void PanelDeleteWindow(SignalPanelControls& c) {
 void PanelRedraw(SignalPanelControls& c) {
   (void)c;
   if (!WorkMayStart()) return;
+  if (WindowLacksData(CurrentWindow)) {
+    // A new window before its first Evaluate: no ranges, nothing to draw.
+    PUi().MessageBox(kNoSamplesYetText, MsgIcon::Information, MsgButtons::Ok, "");
+    return;
+  }
   AppState.newWindowState = 0;
   EnableWindowCommands(true);
   SwitchContext();

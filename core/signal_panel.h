@@ -60,6 +60,9 @@ struct SignalPanelControls {
   std::vector<std::string> plotTypeItems, connTypeItems, logScaleItems, viewModeItems;
   std::string cboPlotType, cboConnType, cboLogScale, cboViewMode;  // the entry shown
   std::string txtNumSamp;
+  // The window whose count the user typed into txtNumSamp and has not yet
+  // evaluated (0: none): showing that window again keeps the typed count.
+  int txtNumSampSlot = 0;
   // Equations tab.
   EquationsTab eqn;
   // Symbols tab.
@@ -79,6 +82,7 @@ extern const char* const kPanelLoadingText;    // "Loading Control form... pleas
 extern const char* const kAddingWindowText;    // "Adding new Window ..."
 extern const char* const kAddWindowTitle;      // "Vantorel - Add new Window"
 extern const char* const kAllSlotsInUseText;   // all 12 windows in use
+extern const char* const kNoSamplesYetText;    // Redraw of a window before its first Evaluate
 extern const char* const kAddCaption;          // "Add ..."
 extern const char* const kDeleteCaption;       // "Delete"
 

@@ -1,11 +1,14 @@
 #include "core/startup.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/globals.h"
+#include "core/load_files.h"
 #include "core/load_pipeline.h"
 #include "core/numbers.h"
 #include "core/status.h"
+#include "files/atomic_file.h"
 #include "files/settings.h"
 #include "plot/draw_plot.h"
 #include "platform/platform.h"
@@ -23,7 +26,33 @@ CommandLine ParseCommandLine(const std::string& text) {
   if (text.find('.') != std::string::npos) {
     c.loadFile = true;
     c.path = text;
+    c.files = {text};
   }
+  return c;
+}
+
+CommandLine ParseCommandWords(const std::vector<std::string>& words, const FileExists& exists) {
+  std::string text;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) text += ' ';
+    text += words[i];
+  }
+  CommandLine c = ParseCommandLine(text);
+  if (!c.loadFile || words.size() < 2 || exists(text)) return c;
+  // The words from the one that opens the quoted topic to the one that
+  // closes it name the topic, not files.
+  std::vector<std::string> files;
+  bool anyExists = false;
+  int quotes = 0;
+  for (const auto& w : words) {
+    int inWord = static_cast<int>(std::count(w.begin(), w.end(), '\''));
+    bool topicWord = quotes == 1 || (quotes == 0 && inWord > 0);
+    quotes = std::min(2, quotes + inWord);
+    if (topicWord || w.empty()) continue;
+    files.push_back(w);
+    anyExists = anyExists || exists(w);
+  }
+  if (anyExists) c.files = files;
   return c;
 }
 
@@ -31,23 +60,27 @@ void StartUpLoadMainWindow() {
   PUi().SetBusyPointer(true);
   WorkArray.Redim(0, 0);
   PUi().SetStatusCaption("Reading setup configuration ..");
+  // What writes killed in an earlier session left in the program's folders.
+  RemoveStaleTemporaries(PSystem().IniFolder(), true);
+  RemoveStaleTemporaries(PSystem().ProgramFolder(), true);
   ReadSettings();
   EnableWindowCommands(false);
 }
 
-void StartUpCommandLine(const std::string& commandLine) {
-  CommandLine c = ParseCommandLine(commandLine);
+void StartUpCommandLine(const std::vector<std::string>& words) {
+  CommandLine c = ParseCommandWords(words, IsExistingFile);
   AppState.ddeTopic = c.ddeTopic;
   PMdi().SetMainCaption(c.caption);
   if (c.loadFile) {
-    LoadRequest.path = c.path;
-    LinkState = 0;
-    AppState.firstLoadWindow = 1;
-    RunLoadPipeline("loadfile");
+    LoadFilesInTurn(c.files, 1, FileTypeRule::LastUsed);
   } else {
     SetStatusText(kReadyText);
   }
   PUi().SetBusyPointer(false);
+}
+
+void StartUpCommandLine(const std::string& commandLine) {
+  StartUpCommandLine(std::vector<std::string>{commandLine});
 }
 
 MainWindowSize CheckMainWindowSize(int innerWidth, int innerHeight, int outerWidth,

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/fault.h"
 #include "core/globals.h"
 #include "core/numbers.h"
 #include "core/status.h"
@@ -69,7 +70,7 @@ void ReportWindow(std::string& report, int slot, std::string& shown,
                   const std::function<void(const std::string&)>& show) {
   const PlotWindow& w = WindowTable[slot];
   const SampleMatrix& m = WorkArray;
-  SampleSpan span = StatisticsSampleRange(w, m);
+  SampleSpan span = StatisticsSampleRange(w, m, WindowForms[slot]);
   AddLine(report, "");
   AddLine(report, "Window#" + Bare(IntText(slot)) + ": " + w.dataSetName);
   AddLine(report, kSignalIndent + "# of signals = " + SingleText(w.numSignals) +
@@ -122,7 +123,21 @@ void ReportWindow(std::string& report, int slot, std::string& shown,
 
 }  // namespace
 
-SampleSpan StatisticsSampleRange(const PlotWindow& w, const SampleMatrix& m) {
+namespace {
+// A data value typed or written into a range box; none when the box is
+// empty or holds no positive number.
+bool BoxValue(const std::string& text, double& value) {
+  if (text.find_first_not_of(' ') == std::string::npos) return false;
+  try {
+    value = LeadingNumber(text);
+  } catch (const Fault&) {
+    return false;
+  }
+  return value > 0 && std::isfinite(value);
+}
+}  // namespace
+
+SampleSpan StatisticsSampleRange(const PlotWindow& w, const SampleMatrix& m, const WindowControls& boxes) {
   const int n = std::min(static_cast<int>(w.numSamples), m.samples);
   SampleSpan span;
   if (n < 1) return span;
@@ -132,12 +147,12 @@ SampleSpan StatisticsSampleRange(const PlotWindow& w, const SampleMatrix& m) {
   const double width = xn - x1;
   if (width == 0 || !std::isfinite(width)) return span;
   if (w.xLog) {
-    // A drawn log-X window keeps its range as decades, and its samples are
-    // spaced evenly on the log axis, not in X: the samples it shows are
-    // those whose X lies between the data values of the range's ends.
-    const double lo = w.xMin == kUnsetRange ? -HUGE_VAL : std::pow(10.0, static_cast<double>(w.xMin));
-    const double hi = w.xMax == kUnsetRange ? HUGE_VAL : std::pow(10.0, static_cast<double>(w.xMax));
-    const double slack = 1e-6;  // the ends went through single-precision logarithms
+    // Samples on a log axis are spaced evenly in decades, not in X: the
+    // samples shown are those whose X lies between the range's data values.
+    double lo = -HUGE_VAL, hi = HUGE_VAL;
+    if (!BoxValue(boxes.txtX1, lo)) lo = w.xMin == kUnsetRange ? -HUGE_VAL : w.xMin;
+    if (!BoxValue(boxes.txtX2, hi)) hi = w.xMax == kUnsetRange ? HUGE_VAL : w.xMax;
+    const double slack = 1e-6;  // the boxes hold rounded values
     int first = 0, last = 0;
     for (int i = 1; i <= n; ++i) {
       const double x = m.at(i, 0);

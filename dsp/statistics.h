@@ -20,7 +20,10 @@ struct SampleSpan {
   int last = 0;
   int count() const { return last >= first ? last - first + 1 : 0; }
 };
-SampleSpan StatisticsSampleRange(const PlotWindow& w, const SampleMatrix& m);
+// A log-X window's range is taken from its range boxes (`boxes`), which
+// hold data values; its own xMin and xMax hold decades once it is drawn.
+// Without box values they are read as data values (a window not drawn yet).
+SampleSpan StatisticsSampleRange(const PlotWindow& w, const SampleMatrix& m, const WindowControls& boxes);
 
 constexpr int kMaxZeroCrossings = 100;
 constexpr int kMaxLocalExtremes = 200;

@@ -1,10 +1,14 @@
 #include "files/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <ctime>
+#include <string_view>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +62,27 @@ std::string ResolveTarget(const std::string& path) {
   return resolved;
 }
 
+constexpr std::string_view kTempMark = ".vttmp-";
+constexpr size_t kRandomChars = 6;
+
+bool IsRandomTail(std::string_view s) {
+  if (s.size() != kRandomChars) return false;
+  for (char c : s)
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// The earlier form ".NAME.XXXXXX": only with NAME beside it, so that the
+// user's own hidden files are never taken for one.
+bool IsEarlierTemporary(const std::string& folder, const std::string& name) {
+  if (name.size() < 1 + 1 + 1 + kRandomChars || name[0] != '.') return false;
+  size_t dot = name.size() - kRandomChars - 1;
+  if (name[dot] != '.' || !IsRandomTail(std::string_view(name).substr(dot + 1))) return false;
+  std::string target = folder + "/" + name.substr(1, dot - 1);
+  struct stat st {};
+  return lstat(target.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
 mode_t NewFileMode() {
   mode_t mask = umask(0);
   umask(mask);
@@ -78,7 +103,8 @@ AtomicFile::AtomicFile(const std::string& path) {
       throw Fault(FaultCode::PathFileAccess, "'" + path + "' names a device or special file, not a data file");
   }
   std::string dir = FolderOf(target_);
-  std::string pattern = (dir == "/" ? "" : dir) + "/." + NameOf(target_) + ".XXXXXX";
+  RemoveStaleTemporaries(dir);
+  std::string pattern = (dir == "/" ? "" : dir) + "/." + NameOf(target_) + std::string(kTempMark) + "XXXXXX";
   fd_ = mkstemp(pattern.data());
   if (fd_ < 0) RaiseFileFault(errno, path);
   temp_ = pattern;
@@ -121,4 +147,32 @@ void AtomicFile::Commit() {
     fsync(dirFd);
     close(dirFd);
   }
+}
+
+bool IsAtomicTemporaryName(const std::string& name) {
+  if (name.size() < 1 + 1 + kTempMark.size() + kRandomChars || name[0] != '.') return false;
+  size_t mark = name.size() - kRandomChars - kTempMark.size();
+  return std::string_view(name).substr(mark, kTempMark.size()) == kTempMark &&
+         IsRandomTail(std::string_view(name).substr(mark + kTempMark.size()));
+}
+
+int RemoveStaleTemporaries(const std::string& folder, bool earlierForm, int minAge) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return 0;
+  const time_t now = time(nullptr);
+  const uid_t me = geteuid();
+  const std::string base = folder == "/" ? "" : folder;
+  int removed = 0;
+  while (dirent* e = readdir(dir)) {
+    std::string name = e->d_name;
+    if (name.empty() || name[0] != '.') continue;
+    if (!IsAtomicTemporaryName(name) && !(earlierForm && IsEarlierTemporary(base, name))) continue;
+    std::string path = base + "/" + name;
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != me) continue;
+    if (now - st.st_mtime <= minAge) continue;
+    if (unlink(path.c_str()) == 0) ++removed;
+  }
+  closedir(dir);
+  return removed;
 }

@@ -43,6 +43,19 @@ class AtomicFile {
 using FileWriteFunction = std::function<ssize_t(int fd, const void* data, size_t size)>;
 extern FileWriteFunction FileWriteHook;
 
+// The temporaries AtomicFile makes are named "." + the target's name +
+// ".vttmp-" + six random letters or digits. True for such a name.
+bool IsAtomicTemporaryName(const std::string& name);
+
+// Removes what killed writes left in `folder`: files with the temporaries'
+// names, regular files of this user only, last changed more than `minAge`
+// seconds ago (a write in progress is younger). With earlierForm also the
+// names of earlier versions, "." + name + "." + six letters or digits where
+// a file of that name is beside it: only for the program's own folders,
+// since a user's hidden file can look like that. Returns how many were
+// removed; a folder that cannot be read removes none.
+int RemoveStaleTemporaries(const std::string& folder, bool earlierForm = false, int minAge = 60);
+
 // Raises the Fault that stands for a failed system call with errno `err`
 // on `path`.
 [[noreturn]] void RaiseFileFault(int err, const std::string& path);

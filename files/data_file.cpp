@@ -43,8 +43,10 @@ void DataFile::Open(const std::string& path) {
   pos_ = 0;
   // Spreadsheet programs may start a UTF-8 text with a byte order mark.
   if (bytes_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos_ = 3;
+  bom_ = pos_;
   nextCr_ = Find('\r', pos_);
   nextLf_ = Find('\n', pos_);
+  line_ = 0;
   open_ = true;
 }
 
@@ -67,6 +69,7 @@ std::string_view DataFile::NextLine() {
   if (nextCr_ < pos_) nextCr_ = Find('\r', pos_);
   if (nextLf_ < pos_) nextLf_ = Find('\n', pos_);
   size_t end = std::min(nextCr_, nextLf_);
+  ++line_;
   std::string_view line;
   if (end == std::string::npos) {
     line = std::string_view(bytes_).substr(pos_);

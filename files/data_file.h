@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <algorithm>
 
 class DataFile {
  public:
@@ -13,6 +14,8 @@ class DataFile {
   void Close();
 
   bool IsOpen() const { return open_; }
+  // All bytes of the file (after a byte order mark), for readers of whole files.
+  std::string_view Bytes() const { return std::string_view(bytes_).substr(open_ ? std::min(bom_, bytes_.size()) : 0); }
   size_t Length() const { return bytes_.size(); }
 
   // Ended when nothing remains, or a single byte that cannot be a line of
@@ -28,6 +31,9 @@ class DataFile {
   // fewer than 4 bytes remain.
   bool ReadSingle(float& v);
 
+  // Number of the line NextLine gave last, from 1 (0 before the first).
+  long LineNumber() const { return line_; }
+
  private:
   size_t Find(char c, size_t from) const;
 
@@ -36,4 +42,6 @@ class DataFile {
   size_t nextCr_ = std::string::npos;  // next CR at or after pos_ (or stale: below pos_)
   size_t nextLf_ = std::string::npos;
   bool open_ = false;
+  long line_ = 0;
+  size_t bom_ = 0;
 };

@@ -19,10 +19,12 @@
 #include "files/data_file.h"
 #include "files/field_number.h"
 #include "files/header_language.h"
+#include "files/load_notices.h"
 #include "files/value_split.h"
 #include "platform/platform.h"
 
 const char* const kLoadStoppedText = "Load stopped";
+int LinkRowsDropped = 0;
 
 namespace {
 
@@ -32,6 +34,10 @@ struct ReadState {
   int base = 0;         // slot of the first window of this read
   int done = 0;         // windows committed by this read so far
   int fileColumns = 0;  // Y columns of a row in the file (before the 6-signal limit)
+  // Data sets that go on where the one before stopped at its sample count
+  // (rows beyond the limit of a window): slot and row count of each.
+  std::vector<std::pair<int, int>> chain;
+  bool full = false;    // the last data set stopped at its sample count
 };
 
 std::vector<ReadState*> g_reads;   // the running reads, innermost last
@@ -65,10 +71,13 @@ std::string_view FirstTokenWithSeparator(std::string_view line) {
   return line.substr(0, static_cast<size_t>(FindSeparator(line)));
 }
 
+// A remark: "/..." and "#..." (as other tools write comments).
+bool IsRemark(std::string_view line) { return !line.empty() && (line[0] == '/' || line[0] == '#'); }
+
 // A numeric line starts data: its first token (with its separator) has a
-// non-zero number or holds a 0. A remark ("/...") never does.
+// non-zero number or holds a 0. A remark never does.
 bool IsNumericLine(std::string_view line) {
-  if (line.empty() || line[0] == '/') return false;
+  if (line.empty() || IsRemark(line)) return false;
   std::string_view head = FirstTokenWithSeparator(line);
   return Contains(head, "0") || LeadingNumber(head) != 0.0;
 }
@@ -146,14 +155,21 @@ void UpdateProgress(ReadState& st, long current, long expected) {
   }
 }
 
-float Value(const std::vector<std::string_view>& fields, int index) {
-  return index < static_cast<int>(fields.size()) ? ToSingle(FieldNumber(fields[static_cast<size_t>(index)]))
-                                                 : 0.0f;
+// The number of field `index` of a row; a field without any number reads as
+// 0 and is noted with its line and column.
+float Value(const std::vector<std::string_view>& fields, int index, long line) {
+  if (index >= static_cast<int>(fields.size())) return 0.0f;
+  std::string_view field = fields[static_cast<size_t>(index)];
+  float v = ToSingle(FieldNumber(field));
+  if (v == 0.0f && HoldsNoNumber(field)) NoteNumberlessCell(line, index + 1, field);
+  return v;
 }
 
 // The data of a set end at a row without a number: its number is 0 and it
-// holds no "0" anywhere. A row with a label field is judged without it.
+// holds no "0" anywhere; and at a "#" remark, which a number may follow
+// (# run 2, 2026-12-01). A row with a label field is judged without it.
 bool EndsData(std::string_view row, bool labelled) {
+  if (!row.empty() && row[0] == '#') return true;
   if (labelled) {
     int p = FindSeparator(row);
     row = p == 0 ? std::string_view() : row.substr(std::min(static_cast<size_t>(p), row.size()));
@@ -191,6 +207,7 @@ int ReadAsciiRows(ReadState& st, long expected) {
   float x = LoadRequest.xStart;
   ProgressThrottle throttle;
   std::vector<std::string_view> fields;
+  std::string points;  // a decimal-comma row with points
   std::string_view row = LoadRequest.firstDataLine;
   int r = 1;
   while (!st.file.Ended() && r <= LoadRequest.numSamples && r <= WorkArray.samples) {
@@ -201,14 +218,19 @@ int ReadAsciiRows(ReadState& st, long expected) {
     }
     if (generated) column[0][r] = x;
     if (r > 1) row = st.file.NextLine();
+    const long line = st.file.LineNumber();
     if (generated) x += interval;
+    if (HasDecimalCommas(row)) {
+      row = WithDecimalPoints(row, points);
+      NoteDecimalCommaRow(line);
+    }
     if (EndsData(row, skip != 0)) break;  // the row is consumed
     int n = SplitFields(row, fields);
     if (n - skip != wanted) AskMissingColumn(r);
     if (generated) {
-      for (int i = 0; i < keep; ++i) column[static_cast<size_t>(i) + 1][r] = Value(fields, skip + i);
+      for (int i = 0; i < keep; ++i) column[static_cast<size_t>(i) + 1][r] = Value(fields, skip + i, line);
     } else {
-      for (int i = 0; i <= keep; ++i) column[static_cast<size_t>(i)][r] = Value(fields, skip + i);
+      for (int i = 0; i <= keep; ++i) column[static_cast<size_t>(i)][r] = Value(fields, skip + i, line);
     }
     ++r;
   }
@@ -269,6 +291,42 @@ void CommitDataSet(int first) {
   }
 }
 
+// The data rows left in the file after the data set just read.
+int CountRowsLeft(ReadState& st) {
+  int rows = 0;
+  while (!st.file.Ended())
+    if (IsNumericLine(st.file.NextLine())) ++rows;
+  return rows;
+}
+
+// Rows that went on over several windows are said once the run of them ends:
+// "40000 rows: window 1 holds rows 1-32767, window 2 the rest".
+void ReportContinuedRows(ReadState& st) {
+  if (st.chain.size() > 1) {
+    long total = 0;
+    for (const auto& c : st.chain) total += c.second;
+    std::string text = std::to_string(total) + " rows:";
+    long from = 1;
+    for (size_t i = 0; i < st.chain.size(); ++i) {
+      const auto& c = st.chain[i];
+      text += (i == 0 ? " window " : ", window ") + std::to_string(c.first);
+      if (i + 1 == st.chain.size())
+        text += " the rest";
+      else
+        text += (i == 0 ? " holds rows " : " rows ") + std::to_string(from) + "-" + std::to_string(from + c.second - 1);
+      from += c.second;
+    }
+    NoteLoad(0, 0, text + " (a window holds at most " + std::to_string(kMaxSamples) + " samples)", text);
+  }
+  st.chain.clear();
+  st.full = false;
+}
+
+// The data set just read stopped because its window was full, not at the
+// end of its rows.
+bool g_lastSetFilled = false;
+bool LastSetFilled() { return g_lastSetFilled; }
+
 // One data set: header, data, windows. False when the file holds no more.
 bool ReadDataSet(ReadState& st) {
   int first = st.base + st.done;
@@ -279,7 +337,11 @@ bool ReadDataSet(ReadState& st) {
   // Every data set's first window starts from the template, unless a
   // multi-window entry of this load prepared it already.
   if (!WindowTable[first].prepared) PrepareLoadWindow(first);
+  const long lineBefore = st.file.LineNumber();
   ScanHeader();
+  // Rows right after a data set that filled its window: the same data
+  // going on in the next window.
+  const bool continues = st.full && LoadRequest.scanState == 2 && st.file.LineNumber() == lineBefore + 1;
   // A header without data adds nothing; a single data line at the very end
   // still goes on, to say that one row is not enough.
   if (st.file.Ended() && LoadRequest.scanState != 2) return false;
@@ -301,11 +363,17 @@ bool ReadDataSet(ReadState& st) {
   ReadDataRows();
   if (LoadRequest.numSamples < 2) StopLoad("Need at least 2 samples to construct plot.");
   CommitDataSet(first);
+  LoadNotices.lastSetSlot = first;
+  LoadNotices.lastSetColumns = st.fileColumns;
+  if (!continues) ReportContinuedRows(st);
+  st.chain.push_back({first, LoadRequest.numSamples});
+  st.full = !LoadRequest.binary && LastSetFilled();
   st.done += AppState.loadWindowCount;
   return true;
 }
 
 void FinishRead(ReadState& st) {
+  ReportContinuedRows(st);
   AppState.firstLoadWindow = static_cast<uint8_t>(st.base);
   AppState.loadWindowCount = static_cast<uint8_t>(st.done);
   st.file.Close();
@@ -349,6 +417,8 @@ void ScanHeader() {
   LoadRequest.scanState = 0;
   while (LoadRequest.scanState == 0 && !st.file.Ended()) {
     std::string line(st.file.NextLine());
+    // "#" remarks are other tools' comments, never read: any text may stand there.
+    if (!line.empty() && line[0] == '#') continue;
     for (unsigned char c : line)
       if (c >= 128) StopLoad("Illegal characters found in data header. (ASCII>127)");
     std::string lower = ToLower(line);
@@ -373,11 +443,13 @@ void CountSignals() {
   LoadStepText = "Scanning first data set for signals.";
   SetStatusText(LoadStepText);
   if (LoadRequest.firstDataLine.empty()) LoadRequest.firstDataLine = std::string(st.file.NextLine());
-  const std::string& row = LoadRequest.firstDataLine;
+  const std::string& written = LoadRequest.firstDataLine;
+  std::string points;
+  const std::string_view row = WithDecimalPoints(written, points);
   std::vector<std::string_view> fields;
   int count = SplitFields(row, fields);
   int signals = LoadRequest.intervalGiven ? count : count - 1;
-  if (!Contains(row, ",") && !Contains(row, "\t")) {
+  if (!Contains(written, ",") && !Contains(written, "\t")) {
     LoadRequest.scanState = 5;
   } else {
     LoadRequest.scanState = 3;
@@ -411,6 +483,7 @@ void ReadDataRows() {
   PUi().SetProgressColor(16777088);  // light cyan
   PUi().SetProgress(0, true);
   int rows = LoadRequest.binary ? ReadBinaryRows(st, expected) : ReadAsciiRows(st, expected);
+  g_lastSetFilled = rows == LoadRequest.numSamples && !st.file.Ended();
   if (!known)
     LoadRequest.numSamples = static_cast<int16_t>(rows);
   else if (rows != LoadRequest.numSamples)
@@ -425,6 +498,7 @@ void ReadDataFile() {
     return;
   }
   if (g_reads.empty()) {
+    BeginLoadNotices(LoadRequest.path);
     g_openedByEntries = 0;
     g_nestingReported = false;
     LoadAbortRequested = false;
@@ -438,6 +512,7 @@ void ReadDataFile() {
     LoadStepText = "Opening file";
     SetStatusText("Opening file " + LoadRequest.path);
     st.file.Open(LoadRequest.path);
+    if (g_reads.size() == 1) LoadNotices.fileLength = st.file.Length();
     const bool command = LinkState == 3 && LoadRequest.scanState != 99;
     if (command) {
       // A command from another program: every line is an entry, no data.
@@ -446,8 +521,14 @@ void ReadDataFile() {
       AppState.loadWindowCount = 0;
       // An empty file says so, as a file of blank lines does.
       if (st.file.Ended() && LinkState < 2) StopLoad("No data found during data header scan? Check data format.");
-      while (!st.file.Ended())
+      LinkRowsDropped = 0;
+      while (!st.file.Ended()) {
         if (!ReadDataSet(st)) break;
+        if (LinkState == -1) {
+          LinkRowsDropped = CountRowsLeft(st);
+          break;
+        }
+      }
     }
     FinishRead(st);
     AppState.busyCode = kBusyLoading;

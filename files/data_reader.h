@@ -25,6 +25,11 @@ void ReadNestedDataFile(const std::string& path);
 constexpr int kMaxNestedFiles = 4;     // files open at once
 constexpr int kMaxOpenedFiles = 16;    // files opened by "open_file" in one load
 
+// Link data (LinkState -1) fill the link's own window with their first data
+// set; the rows that follow it (beyond the samples a window holds, or of
+// further data sets) are dropped, and their count is left here.
+extern int LinkRowsDropped;
+
 // The first generic part of the load error report for the reader's own
 // checks: "Error: [Load stopped] " followed by the reason.
 extern const char* const kLoadStoppedText;

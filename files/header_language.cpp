@@ -11,6 +11,7 @@
 #include "files/data_reader.h"
 #include "files/name_tables.h"
 #include "files/settings.h"
+#include "files/follow_file.h"
 #include "files/value_split.h"
 #include "platform/platform.h"
 #include "plot/draw_plot.h"
@@ -18,6 +19,7 @@
 #include "plot/scaling.h"
 
 std::string LoadStepText;
+std::array<bool, 13> EntrySlotsUsed{};
 
 void StopLoad(const std::string& reason) {
   LoadStepText = reason;
@@ -43,7 +45,18 @@ std::string_view LeadingBlanksRemoved(std::string_view s) {
 int EntrySlot(int k) {
   int slot = AppState.firstLoadWindow + k - 1;
   if (slot < 1 || slot > kMaxSlots) throw Fault(FaultCode::SubscriptRange);
+  EntrySlotsUsed[static_cast<size_t>(slot)] = true;
   return slot;
+}
+
+bool InCommand() { return LinkState == 3; }
+
+// A command entry that needs a window while none is open says so (the box
+// becomes the command's negative answer).
+bool NoWindowForCommand(const std::string& line) {
+  if (InCommand())
+    PUi().MessageBox("No window is open for the command '" + line + "'", MsgIcon::Exclamation, MsgButtons::Ok, "");
+  return true;
 }
 
 double Number(std::string_view value) { return LeadingNumber(value); }
@@ -116,6 +129,12 @@ bool ApplyDataSet(Entry& e) {
 }
 
 bool ApplyMap(Entry& e) {
+  if (InCommand()) {
+    // A map chooses the columns of data being read; an open window has none.
+    PUi().MessageBox("A map entry applies to data being loaded, not to open windows: '" + e.line + "'",
+                     MsgIcon::Exclamation, MsgButtons::Ok, "");
+    return true;
+  }
   if (e.entries > 0) LoadRequest.mapGiven = kTrue;
   for (int k = 1; k <= e.entries; ++k) {
     PlotWindow& w = WindowTable[EntrySlot(k)];
@@ -190,6 +209,15 @@ bool ApplyPrint(Entry& e) {
 
 // set_x and set_y: a given low or high end is stored; the third value
 // chooses the log axis.
+// follow=on or off: the window follows its file (Display, Follow File).
+bool ApplyFollow(Entry& e) {
+  for (int k = 1; k <= e.entries; ++k) {
+    std::string v = ToLower(Trim(e.Cell(1, k)));
+    if (v == "on" || v == "off") FollowHeaderRequest[static_cast<size_t>(EntrySlot(k))] = v == "on" ? 1 : 0;
+  }
+  return true;
+}
+
 bool ApplySetX(Entry& e) {
   for (int k = 1; k <= e.entries; ++k) {
     PlotWindow& w = WindowTable[EntrySlot(k)];
@@ -348,7 +376,7 @@ bool ApplyExit(Entry&) {
 }
 
 bool ApplyActive(Entry& e) {
-  if (!HasWindow()) return true;
+  if (!HasWindow()) return NoWindowForCommand(e.line);
   PlotWindow& w = WindowTable[CurrentWindow];
   w.cursorX = 32767;
   w.cursorY = 32767;
@@ -367,20 +395,22 @@ bool ApplyActive(Entry& e) {
   return true;
 }
 
-bool ApplyRedraw(Entry&) {
-  if (HasWindow()) DrawPlot();
+bool ApplyRedraw(Entry& e) {
+  if (!HasWindow()) return NoWindowForCommand(e.line);
+  DrawPlot();
   return true;
 }
 
-bool ApplyRescale(Entry&) {
-  if (!HasWindow()) return true;
+bool ApplyRescale(Entry& e) {
+  if (!HasWindow()) return NoWindowForCommand(e.line);
   Rescale(1);
   if (Commands.autoRedraw) DrawPlot();
   return true;
 }
 
 bool ApplyOpenFile(Entry& e) {
-  if (!Contains(e.line, ".")) return true;
+  // Link data fill the link's own window: they open no other file.
+  if (LinkState == -1 || !Contains(e.line, ".")) return true;
   // The path keeps its case: file names on this system are case-sensitive.
   std::string path = Trim(e.line.size() > 10 ? std::string_view(e.line).substr(10) : std::string_view());
   Commands.autoRedraw = true;
@@ -416,7 +446,7 @@ bool ApplyReset(Entry&) {
 }
 
 bool ApplyMarker(Entry& e) {
-  if (!HasWindow()) return true;
+  if (!HasWindow()) return NoWindowForCommand(e.line);
   PlotWindow& w = WindowTable[CurrentWindow];
   if (e.Value(3).empty()) {
     if (!e.Value(1).empty()) w.markerSample = ToShort(Number(e.Value(1)));
@@ -442,7 +472,7 @@ bool ApplyZoom(Entry& e) {
     Commands.autoRedrawEnabled = false;
   }
   PMdi().CommandsChanged();
-  if (!HasWindow()) return true;
+  if (!HasWindow()) return v1.empty() ? true : NoWindowForCommand(e.line);
   if (Contains(v1, "in")) ZoomAtMarker(true);
   if (Contains(v1, "out")) ZoomAtMarker(false);
   const struct { const char* word; int16_t area; } areas[] = {
@@ -482,6 +512,7 @@ const Keyword kKeywords[] = {
     {{"display", nullptr}, nullptr, Form::Simple, Quiet::Native, "Reading DISPLAY line", ApplyDisplay},
     {{"sample", nullptr}, "sample_rate", Form::Multi, Quiet::Native, "Reading SAMPLE line", ApplySample},
     {{"signal", "chan_name"}, nullptr, Form::Multi, Quiet::All, "Reading SIGNAL line", ApplySignal},
+    {{"follow", nullptr}, nullptr, Form::Multi, Quiet::Native, "Reading FOLLOW line", ApplyFollow},
     {{"unit", nullptr}, nullptr, Form::Multi, Quiet::Native, "Reading UNIT line", ApplyUnit},
     {{"symb_point", nullptr}, nullptr, Form::Multi, Quiet::Native, "Reading SYMB_POINT line", ApplySymbPoint},
     {{"symb_line", nullptr}, nullptr, Form::Multi, Quiet::Native, "Reading SYMB_LINE line", ApplySymbLine},
@@ -532,12 +563,13 @@ void ApplyComment(const std::string& line) {
   Commands.commentSlot = AppState.firstLoadWindow;
 }
 
-// The question for a line that no keyword accepted quietly. Tab, "/", ","
-// and double-quote lines and empty lines pass silently.
+// The question for a line that no keyword accepted quietly. Tab, "/", "#"
+// (a comment as other tools write them), "," and double-quote lines and
+// empty lines pass silently.
 void AskAboutLine(const std::string& line, const std::string& lower) {
   if (line.empty()) return;
   char c = line[0];
-  if (c == '\t' || c == '/' || c == ',' || c == '"') return;
+  if (c == '\t' || c == '/' || c == '#' || c == ',' || c == '"') return;
   MsgAnswer a = PUi().MessageBox("Unrecognized data header keyword. File type: " + LoadRequest.fileType +
                                      "\n'" + lower + "'\nContinue anyway ?",
                                  MsgIcon::Information, MsgButtons::OkCancel, "");
@@ -621,6 +653,24 @@ void SplitWindowEntries(std::string line, EntryTable& table, int& entryCount, in
     PUi().MessageBox("Error: more Signals have been specified than are allowed: 6\n" + written,
                      MsgIcon::Critical, MsgButtons::Ok, "");
     valueCount = kMaxSignals;
+  }
+  if (LinkState == -1 && entries > 1) entries = 1;
+  if (InCommand()) {
+    // A command changes windows that are open, and prepares none.
+    for (int k = 1; k <= entries; ++k) {
+      int slot = AppState.firstLoadWindow + k - 1;
+      if (slot >= 1 && slot <= kMaxSlots && SlotInUse(slot)) continue;
+      PUi().MessageBox(AppState.firstLoadWindow == 0
+                           ? "No window is open for the command '" + written + "'"
+                           : "Window " + std::to_string(slot) + " is not open: entry " + std::to_string(k) +
+                                 " of '" + written + "' was not applied",
+                       MsgIcon::Exclamation, MsgButtons::Ok, "");
+      entries = k - 1;
+      break;
+    }
+    entryCount = entries;
+    for (int k = 1; k <= entries; ++k) EntrySlot(k);
+    return;
   }
   entryCount = entries;
   for (int k = 1; k <= entries; ++k) EntrySlot(k);  // every slot must exist

@@ -34,10 +34,17 @@ struct EntryTable {
   const std::string& at(int value, int entry) const { return cells[value][entry]; }
 };
 
+// The slots that entries addressed since the caller last cleared it (a
+// command redraws them).
+extern std::array<bool, 13> EntrySlotsUsed;
+
 // Parses a multi-window line ("signal=V1, V2; A1": window 1 gets V1 and V2,
 // window 2 gets A1) into the table and prepares every addressed slot from
 // the template once per load. Bad lines are reported and give counts of 0;
 // an entry of more than 9 values or a slot beyond 12 raises a Fault.
+// In a command (LinkState 3) entries address open windows only and never
+// prepare them; in link data (LinkState -1) only the first entry counts,
+// as a hot link fills its own window and no other.
 void SplitWindowEntries(std::string line, EntryTable& table, int& entryCount, int& valueCount);
 
 // Prepares a slot for a window of the running load: the template's

@@ -1,6 +1,7 @@
 #include "files/link_frames.h"
 
 #include <charconv>
+#include <utility>
 
 namespace {
 struct KindName {
@@ -10,7 +11,7 @@ struct KindName {
 };
 constexpr KindName kKinds[] = {
     {LinkKind::Advise, "ADVISE", kMaxLinkCommand}, {LinkKind::Exec, "EXEC", kMaxLinkCommand},
-    {LinkKind::Ack, "ACK", 0},                     {LinkKind::Nack, "NACK", 0},
+    {LinkKind::Ack, "ACK", kMaxLinkCommand},       {LinkKind::Nack, "NACK", kMaxLinkCommand},
     {LinkKind::Data, "DATA", kMaxLinkData},
 };
 
@@ -44,6 +45,13 @@ std::string EncodeLinkMessage(LinkKind kind, std::string_view text) {
   return out;
 }
 
+void LinkMessageReader::Fail(std::string why) {
+  bad_ = true;
+  buffer_.clear();
+  start_ = 0;
+  error_ = std::move(why);
+}
+
 void LinkMessageReader::Feed(std::string_view bytes) {
   if (bad_) return;
   // Drop what was taken before, so the buffer holds at most one message.
@@ -60,8 +68,10 @@ LinkMessageReader::Result LinkMessageReader::Next(LinkMessage& out) {
   rest.remove_prefix(start_);
   size_t eol = rest.substr(0, kMaxLinkHeader).find('\n');
   if (eol == std::string_view::npos) {
-    if (rest.size() >= kMaxLinkHeader) bad_ = true;
-    return bad_ ? Result::Bad : Result::Wait;
+    if (rest.size() < kMaxLinkHeader) return Result::Wait;
+    Fail("Message refused: no message header (\"KIND LENGTH\" and a line end) in the first " +
+         std::to_string(kMaxLinkHeader) + " bytes");
+    return Result::Bad;
   }
   std::string_view header = rest.substr(0, eol);
   size_t blank = header.find(' ');
@@ -72,11 +82,18 @@ LinkMessageReader::Result LinkMessageReader::Next(LinkMessage& out) {
   std::string_view digits = blank == std::string_view::npos ? std::string_view() : header.substr(blank + 1);
   size_t length = 0;
   auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), length);
-  if (!kind || digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
-      length > kind->limit) {
-    bad_ = true;
-    buffer_.clear();
-    start_ = 0;
+  if (!kind) {
+    Fail("Message refused: unknown kind '" + std::string(header.substr(0, blank)) +
+         "' (ADVISE, EXEC, ACK, NACK, DATA)");
+    return Result::Bad;
+  }
+  if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) {
+    Fail("Message refused: its length is not a number");
+    return Result::Bad;
+  }
+  if (length > kind->limit) {
+    Fail("Message refused: " + std::string(kind->name) + " of " + std::to_string(length) +
+         " bytes, at most " + std::to_string(kind->limit) + " are taken");
     return Result::Bad;
   }
   if (rest.size() - eol - 1 < length) return Result::Wait;

@@ -2,7 +2,9 @@
 // header line "KIND LENGTH\n" followed by LENGTH bytes of text:
 //   ADVISE item    destination -> source: start a hot link to the item
 //   EXEC command   destination -> source: run an execute command
-//   ACK / NACK     source -> destination: the request was accepted / refused
+//   ACK / NACK     source -> destination: the request was accepted / refused;
+//                  a NACK carries the reason (the message the program
+//                  would have shown), an ACK may carry a short text
 //   DATA text      source -> destination: the item's text, on every change
 // Sizes are bounded: a peer cannot make the program hold more than one
 // message of at most kMaxLinkData bytes.
@@ -35,11 +37,15 @@ class LinkMessageReader {
   Result Next(LinkMessage& out);
   bool bad() const { return bad_; }
   size_t buffered() const { return buffer_.size() - start_; }
+  // Why the reader went bad, for the answer to the peer.
+  const std::string& error() const { return error_; }
 
  private:
+  void Fail(std::string why);
   std::string buffer_;
   size_t start_ = 0;
   bool bad_ = false;
+  std::string error_;
 };
 
 // The local socket name of a topic "application|topic" for the user `uid`:

@@ -12,6 +12,9 @@
 #include "core/status.h"
 #include "core/work_guard.h"
 #include "files/atomic_file.h"
+#include "files/data_reader.h"
+#include "files/link_commands.h"
+#include "files/link_items.h"
 #include "platform/platform.h"
 
 LinkBox DDEData;
@@ -30,26 +33,6 @@ bool g_handling = false;
 struct Handling {
   Handling() { g_handling = true; }
   ~Handling() { g_handling = false; }
-};
-
-// LinkState for the length of a load, and `after` once it is over, also
-// when the load ends with an error that no handler of the pipeline caught.
-struct LinkStateDuring {
-  int16_t after;
-  LinkStateDuring(int16_t during, int16_t afterwards) : after(afterwards) { LinkState = during; }
-  ~LinkStateDuring() { LinkState = after; }
-};
-
-// The header language is the native reader's, whatever type was last
-// loaded: a command is never read as a Spice listing.
-struct NativeReader {
-  bool spice = LoadRequest.fileType == "Spice";
-  NativeReader() {
-    if (spice) LoadRequest.fileType = "Vantorel";
-  }
-  ~NativeReader() {
-    if (spice && LoadRequest.fileType == "Vantorel") LoadRequest.fileType = "Spice";
-  }
 };
 
 // The first slot 1..12 whose data set name is empty, 13 when none is.
@@ -110,7 +93,9 @@ class ProgramEvents : public LinkEvents {
     DDEData.tag = std::to_string(slot);
     g_linkWindowShown = false;
     SetChecked(true);
-    SetDdeDataText(PSystem().ClipboardText());
+    // The source pushes the item's first text as soon as the link stands;
+    // the clipboard's plain text is not loaded, for it need not be the
+    // item's (it may be anything the user copied since, or the link text).
   }
   void DestinationData(const std::string& text) override {
     Handling h;
@@ -139,36 +124,23 @@ class ProgramEvents : public LinkEvents {
     SetChecked(false);
     SetStatusText("DDE Destination Link error");
   }
-  void DestinationFailed() override {
+  void DestinationFailed(const std::string& reason) override {
     Handling h;
     SetupFailed();
+    SetStatusText("The link was not opened: " + reason);
   }
   void SourceOpened() override { DdeSourceOpened(); }
   void SourceClosed() override { DdeSourceClosed(); }
   void SourceError() override { DdeSourceError(); }
-  bool SourceExecute(const std::string& command) override {
+  LinkAnswer SourceExecute(const std::string& command) override {
     Handling h;
-    PUi().SetStatusCaption("DDE command executing ...");
-    {
-      LinkStateDuring state(3, 2);
-      LoadRequest.scanState = 0;
-      DDEData.text = command;
-      // A load prepares the slots it reads into from the template, so the
-      // command's entries address the first free slot on: the windows
-      // that exist keep their records and data.
-      std::array<bool, kMaxSlots + 1> inUse{};
-      for (int s = 1; s <= kMaxSlots; ++s) inUse[s] = SlotInUse(s);
-      AppState.firstLoadWindow = static_cast<uint8_t>(FirstFreeSlot());
-      NativeReader native;
-      LoadThroughFile(command);
-      // A command creates no window: a slot it prepared stays free.
-      for (int s = 1; s <= kMaxSlots; ++s)
-        if (!inUse[s] && !PMdi().HasPlotWindow(s)) WindowTable[s].dataSetName.clear();
-    }
-    if (!Commands.active) PUi().SetStatusCaption("DDE command complete");
-    PUi().SetBusyPointer(false);
-    return true;
+    return RunLinkCommand(command);
   }
+  LinkAnswer SourceAdvise(const std::string& item) override { return ServeWindowItem(item); }
+  bool SourceItemVersion(const std::string& item, uint64_t& version) override {
+    return WindowItemVersion(item, version);
+  }
+  std::string SourceItemText(const std::string& item) override { return WindowItemText(item); }
   bool MayDeliver() override {
     // Data and commands wait (the transport retries) while long work runs.
     return !g_handling && LinkState != -1 && LinkState != 3 && AppState.busyCode != kBusyLoading &&
@@ -180,6 +152,11 @@ ProgramEvents g_events;
 }  // namespace
 
 LinkEvents& ProgramLinkEvents() { return g_events; }
+
+LinkStateDuring::LinkStateDuring(int16_t during, int16_t afterwards) : after(afterwards) { LinkState = during; }
+LinkStateDuring::~LinkStateDuring() { LinkState = after; }
+
+int FirstFreeLinkSlot() { return FirstFreeSlot(); }
 
 void ResetLinks() {
   DDEData = LinkBox{};
@@ -204,8 +181,11 @@ void CmdPasteLink() {
     LinkModeNone();
     return;
   }
+  PasteLinkText(PLink().ClipboardLink());
+}
+
+void PasteLinkText(const std::string& link) {
   try {
-    std::string link = PLink().ClipboardLink();
     size_t bang = link.find('!');
     if (bang != std::string::npos) {
       LinkModeNone();
@@ -223,7 +203,11 @@ void CmdPasteLink() {
       return;
     }
     DDEData.linkMode = 1;
-    if (!PLink().OpenLink(DDEData.linkTopic, DDEData.linkItem)) SetupFailed();
+    std::string error;
+    if (!PLink().OpenLink(DDEData.linkTopic, DDEData.linkItem, error)) {
+      SetupFailed();
+      SetStatusText(error);
+    }
   } catch (const std::exception&) {
     SetupFailed();
   }
@@ -237,8 +221,29 @@ void SetDdeDataText(const std::string& text) {
     LinkStateDuring state(-1, 0);
     LoadThroughFile(text);
     if (SlotInUse(slot)) g_linkWindowShown = true;
+    if (LinkRowsDropped > 0)
+      SetStatusText("Link data: " + std::to_string(LinkRowsDropped) + " rows beyond the " +
+                    std::to_string(kMaxSamples) + " samples of window " + std::to_string(slot) + " were dropped");
   }
   PUi().SetBusyPointer(false);
+}
+
+std::string WindowLinkText(int slot) {
+  std::string topic = AppState.ddeTopic.empty() ? "0" : AppState.ddeTopic;
+  return std::string(kLinkApplication) + "|" + topic + "!w" + std::to_string(slot);
+}
+
+void CmdCopyLink() {
+  if (!SlotInUse(CurrentWindow)) {
+    SetStatusText("Copy Link: no window is open");
+    return;
+  }
+  std::string link = WindowLinkText(CurrentWindow);
+  std::string error;
+  if (PLink().OfferLink(link, error))
+    SetStatusText("Link to window " + std::to_string(CurrentWindow) + " copied: " + link);
+  else
+    SetStatusText("Copy Link: " + error);
 }
 
 void LinkSlotReleased(int slot) {

@@ -11,6 +11,7 @@
 // header keyword language, which run through the data reader in command
 // mode (LinkState 3): every line is a header entry, no data, no windows.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/link_transport.h"
@@ -39,6 +40,14 @@ LinkEvents& ProgramLinkEvents();
 
 // Data, Paste Link (F3): opens a link from the clipboard, or closes the open one.
 void CmdPasteLink();
+// Opens a link to `link` ("application|topic!item") as Paste Link does
+// with the link on the clipboard.
+void PasteLinkText(const std::string& link);
+// Data, Copy Link: offers the current window as a link item ("w3") of this
+// program's topic, for Paste Link here or in another program.
+void CmdCopyLink();
+// The link text Copy Link offers for `slot`.
+std::string WindowLinkText(int slot);
 // Assigning DDEData.Text: while a link is open the text is loaded as link data.
 void SetDdeDataText(const std::string& text);
 // The window of `slot` was closed: when it is the link's slot, the link ends.
@@ -51,6 +60,19 @@ void CheckLinkWindow();
 // false with the reason when the name is taken or cannot be served.
 extern const char* const kLinkApplication;
 bool StartLinkSource(std::string& error);
+
+// The first slot 1..12 whose data set name is empty, 13 when none is.
+int FirstFreeLinkSlot();
+
+// LinkState for the length of a load, and `after` once it is over, also
+// when the load ends with an error that no handler of the pipeline caught.
+struct LinkStateDuring {
+  int16_t after;
+  LinkStateDuring(int16_t during, int16_t afterwards);
+  ~LinkStateDuring();
+  LinkStateDuring(const LinkStateDuring&) = delete;
+  LinkStateDuring& operator=(const LinkStateDuring&) = delete;
+};
 
 // What a file written for a text holds: the text without a trailing line
 // end, then one line end.

@@ -245,6 +245,13 @@ SectionResult ApplyLine(const std::string& line) {
       break;
     case SettingsKey::Symbols: ApplySymbols(line); break;
     case SettingsKey::Equations: ApplyEquations(line); break;
+    case SettingsKey::RecentFiles: {
+      size_t eq = line.find('=');
+      AppState.recentFiles = eq == std::string::npos
+                                 ? std::vector<std::string>()
+                                 : ParseRecentFilesFields(std::string_view(line).substr(eq + 1), kRecentFilesMax);
+      break;
+    }
   }
   return SectionResult::Done;
 }

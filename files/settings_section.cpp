@@ -17,7 +17,7 @@ namespace {
 
 // In the order in which a new section lists them. No key is the beginning
 // of another, so the first match is the only one.
-constexpr std::array<std::pair<SettingsKey, std::string_view>, 13> kKeys{{
+constexpr std::array<std::pair<SettingsKey, std::string_view>, 14> kKeys{{
     {SettingsKey::VersionId, "VERSION_ID"},
     {SettingsKey::FileId, "FILE_ID"},
     {SettingsKey::Filters, "FILTERS"},
@@ -31,6 +31,7 @@ constexpr std::array<std::pair<SettingsKey, std::string_view>, 13> kKeys{{
     {SettingsKey::PrintSet, "PRINT_SET"},
     {SettingsKey::Symbols, "SYMBOLS"},
     {SettingsKey::Equations, "EQUATIONS="},
+    {SettingsKey::RecentFiles, "RECENT_FILES"},
 }};
 
 int busyDepth = 0;
@@ -116,6 +117,47 @@ void ReportIniError(const std::string& failure, IniStep step) {
   const char* during = step == IniStep::Reading ? "Reading" : "Writing";
   PUi().MessageBox("Error [" + failure + "] during " + during + " of WIN.INI file.",
                    MsgIcon::Exclamation, MsgButtons::Ok, "");
+}
+
+std::string RecentFilesFields(const std::vector<std::string>& paths) {
+  std::string s;
+  for (const auto& p : paths) {
+    for (char c : p) {
+      switch (c) {
+        case '%': s += "%25"; break;
+        case ';': s += "%3B"; break;
+        case '\r': s += "%0D"; break;
+        case '\n': s += "%0A"; break;
+        default: s += c;
+      }
+    }
+    s += ';';
+  }
+  return s;
+}
+
+std::vector<std::string> ParseRecentFilesFields(std::string_view text, size_t most) {
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  std::vector<std::string> out;
+  std::string entry;
+  for (size_t i = 0; i < text.size() && out.size() < most; ++i) {
+    char c = text[i];
+    if (c == ';') {
+      if (!entry.empty()) out.push_back(entry);
+      entry.clear();
+    } else if (c == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+      entry += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+      i += 2;
+    } else {
+      entry += c;
+    }
+  }
+  return out;  // a last entry without its ";" was cut off: it is dropped
 }
 
 std::string OneLine(std::string_view text) {

@@ -25,6 +25,7 @@ enum class SettingsKey {
   PrintSet,
   Symbols,
   Equations,
+  RecentFiles,  // newer than the layout 2.1: older sections lack it
 };
 
 // The key a line of the section begins with (exact case, at the very start
@@ -65,6 +66,12 @@ enum class IniStep { Reading, Writing };
 // "Error [" + the failure's text + "] during Reading of WIN.INI file." (or
 // "during Writing"), exclamation icon.
 void ReportIniError(const std::string& failure, IniStep step);
+
+// The recent-files line's entries: each followed by ";", with "%", ";" and
+// line breaks written as %25, %3B, %0D, %0A, so every path comes back as the
+// bytes it was.
+std::string RecentFilesFields(const std::vector<std::string>& paths);
+std::vector<std::string> ParseRecentFilesFields(std::string_view text, size_t most);
 
 // A text written into a settings line stays on that line: line breaks in it
 // become blanks, so no value can add lines or sections to WIN.INI.

@@ -82,6 +82,7 @@ std::string KeyLine(SettingsKey key) {
       for (int n = 1; n <= kHistorySize; ++n) s += OneLine(AppState.equationHistory[n]) + ";";
       return s;
     }
+    case SettingsKey::RecentFiles: return name + RecentFilesFields(AppState.recentFiles);
   }
   return "";
 }

@@ -45,10 +45,6 @@ std::string Mid(std::string_view s, size_t start, size_t length = std::string_vi
   return std::string(s.substr(start - 1, length));
 }
 
-bool IsSectionTitle(std::string_view line) {
-  return Contains(line, "Temperature") &&
-         (Contains(line, "AC ANALYSIS") || Contains(line, "TRANSIENT ANALYSIS") || Contains(line, "DC TRANFER CURVES"));
-}
 
 // The data of a section end at an empty line or a page break (a form feed
 // alone). A line of blanks carries no value either and ends them as well,
@@ -217,6 +213,11 @@ void Finish(Listing& listing) {
 
 }  // namespace
 
+bool IsSpiceSectionTitle(std::string_view line) {
+  return Contains(line, "Temperature") &&
+         (Contains(line, "AC ANALYSIS") || Contains(line, "TRANSIENT ANALYSIS") || Contains(line, "DC TRANFER CURVES"));
+}
+
 void ReadSpiceListing() {
   const int base = std::max<int>(AppState.firstLoadWindow, 1);
   Listing listing;
@@ -243,7 +244,7 @@ void ReadSpiceListing() {
     while (!listing.Ended()) {
       std::string_view line = listing.Next();
       ApplyCircuitAndDate(line);
-      if (!IsSectionTitle(line)) continue;
+      if (!IsSpiceSectionTitle(line)) continue;
       const int slot = base + committed;
       if (!LoadSlotAvailable(slot)) break;  // said once; the rest is not loaded
       pending = slot;

@@ -2,6 +2,7 @@
 // DC transfer) of the simulator's text listing, into slots from
 // AppState.firstLoadWindow on.
 #pragma once
+#include <string_view>
 
 // Reads LoadRequest.path. On return AppState.loadWindowCount is the number
 // of windows committed. Failures are reported here (the Spice error report,
@@ -12,3 +13,6 @@ void ReadSpiceListing();
 // A section's columns: X and at most this many Y columns fit the matrix
 // that is sized once for the whole listing.
 constexpr int kSpiceColumns = 7;
+
+// A section title of the listing (the line that starts a window).
+bool IsSpiceSectionTitle(std::string_view line);

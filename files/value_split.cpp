@@ -85,3 +85,17 @@ std::vector<std::string> SplitValues(std::string_view text) {
   SplitFields(text, fields);
   return std::vector<std::string>(fields.begin(), fields.end());
 }
+
+bool HasDecimalCommas(std::string_view row) {
+  // "=" would separate before ";" and make it no row of values.
+  return row.find(';') != std::string_view::npos && row.find(',') != std::string_view::npos &&
+         row.find('=') == std::string_view::npos;
+}
+
+std::string_view WithDecimalPoints(std::string_view row, std::string& buffer) {
+  if (!HasDecimalCommas(row)) return row;
+  buffer.assign(row);
+  for (char& c : buffer)
+    if (c == ',') c = '.';
+  return buffer;
+}

@@ -22,3 +22,9 @@ std::vector<std::string> SplitValues(std::string_view text);
 // The same split without copies, for data rows: the real tokens as views
 // into text (which must outlive them). Returns their count.
 int SplitFields(std::string_view text, std::vector<std::string_view>& fields);
+
+// Rows exported with a decimal comma: the values are separated by ";" and
+// hold commas (0,5;21,3). Such a row reads with its commas as decimal
+// points, which `buffer` then holds; any other row is given back as it is.
+bool HasDecimalCommas(std::string_view row);
+std::string_view WithDecimalPoints(std::string_view row, std::string& buffer);

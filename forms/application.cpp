@@ -6,6 +6,9 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QStringList>
+#include <algorithm>
+#include <string>
+#include <vector>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -13,6 +16,7 @@
 #include "core/globals.h"
 #include "core/report.h"
 #include "core/startup.h"
+#include "core/status.h"
 #include "files/links.h"
 #include "forms/e2e_probe.h"
 #include "forms/main_window.h"
@@ -61,7 +65,11 @@ void StartLinks(MainWindow* main, QtLinkTransport& links) {
   // A closed plot window that the link fed ends the link.
   QObject::connect(main->mdiArea(), &QMdiArea::subWindowActivated, main, [] { CheckLinkWindow(); });
   std::string error;
-  if (!StartLinkSource(error)) std::fprintf(stderr, "vantorel: no link source: %s\n", error.c_str());
+  if (!StartLinkSource(error)) {
+    // The user sees why other programs cannot reach this one.
+    std::fprintf(stderr, "vantorel: no link source: %s\n", error.c_str());
+    SetStatusText(error);
+  }
 }
 
 }  // namespace
@@ -80,11 +88,16 @@ void InstallQtPlatform(MainWindow* main) {
   InstallPlatform(s);
   ProgramPrinter().setParent(main);
   ProgramPrinter().askPdfPath = [main](const QString& proposal) -> std::optional<QString> {
+    if (Unattended()) return proposal;  // a command from another program: nobody to ask
     QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : main;
     QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Vantorel - Print to PDF"), proposal,
                                                 QStringLiteral("PDF (*.pdf);;All files (*)"));
     if (path.isEmpty()) return std::nullopt;
     return path;
+  };
+  ProgramPrinter().pdfWritten = [](const QString& path) {
+    PUi().MessageBox("The page was written to the file " + path.toStdString(), MsgIcon::Information, MsgButtons::Ok,
+                     "Vantorel - Print");
   };
   InstallPrinterPort(&ProgramPrinter());
 }
@@ -96,10 +109,10 @@ int RunVantorel(int argc, char** argv) {
     std::fprintf(stderr, "vantorel: no display available\n");
     return 1;
   }
-  // The command line is read whole, as one text.
-  QStringList args = QApplication::arguments();
-  args.removeFirst();
-  std::string commandLine = args.join(QLatin1Char(' ')).toStdString();
+  // The arguments as the bytes they are: a file name that is not valid
+  // UTF-8 must reach open() unchanged. (QApplication has removed its own
+  // options, such as -platform, from argv.)
+  std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
 
   ResetGlobals();
   auto* splash = new StartForm;
@@ -116,8 +129,8 @@ int RunVantorel(int argc, char** argv) {
   main->show();
   StartE2eProbe(main);
   QApplication::processEvents();
-  main->KeepFirstStartPlace();
-  StartUpCommandLine(commandLine);
+  main->FinishStartPlacement();
+  StartUpCommandLine(words);
   QtLinkTransport links;
   StartLinks(main, links);
   int rc = app.exec();

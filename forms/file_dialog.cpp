@@ -111,6 +111,10 @@ void FileDialogForm::Build() {
   grid->addWidget(lblFileType_, 5, 2);
   cboFileType_ = new QComboBox(this);
   cboFileType_->setObjectName(QStringLiteral("cboFileType"));
+  // Wide enough for the longest type of any operation, not only the first
+  // one shown ("Vantorel-Binary" of Save).
+  cboFileType_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  cboFileType_->setMinimumContentsLength(16);
   grid->addWidget(cboFileType_, 5, 3);
 
   lblWindow_ = new QLabel(QStringLiteral("Window List:"), this);

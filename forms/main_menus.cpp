@@ -1,27 +1,38 @@
 // The main window's menus and tool bar, and how they mirror Commands.
 #include <QApplication>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <optional>
 
 #include "core/commands.h"
 #include "core/globals.h"
+#include "core/load_files.h"
 #include "core/main_commands.h"
 #include "core/status.h"
 #include "core/window_data.h"
+#include "files/links.h"
+#include "files/follow_file.h"
 #include "files/settings.h"
+#include "files/spice_tables.h"
 #include "forms/file_dialog.h"
+#include "forms/follow_watch.h"
 #include "plot/interaction.h"
 #include "plot/range_boxes.h"
+#include "plot/zoom_history.h"
 #include "forms/help_viewer.h"
+#include "forms/load_report.h"
 #include "forms/main_window.h"
+#include "forms/measure_panel.h"
 #include "forms/metafile_dialog.h"
 #include "forms/options_dialog.h"
 #include "forms/plot_window.h"
 #include "forms/print_dialog.h"
 #include "forms/signal_panel.h"
 #include "forms/statistics_window.h"
+#include "forms/export_picture_dialog.h"
 #include "forms/status_panel.h"
 #include "forms/tool_help.h"
 #include "forms/tool_icons.h"
@@ -59,6 +70,13 @@ void MainWindow::BuildMenus() {
   connect(AddItem(file, "mnuFileSaveMeta", "Save As &Metafile ..."), &QAction::triggered, this, [this] {
     SaveMetafileCommand([this](const MetafileSaveDialog& d) { return AskMetafilePath(this, d); });
   });
+  connect(AddItem(file, "mnuFileExportPicture", "Export P&icture ..."), &QAction::triggered, this, [this] {
+    ExportPictureCommand(this, [this](const QString& proposal, const QString& filter) -> std::optional<QString> {
+      QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Vantorel - Export Picture"), proposal, filter);
+      if (path.isEmpty()) return std::nullopt;
+      return path;
+    });
+  });
   file->addSeparator();
   connect(AddItem(file, "mnuFileSaveSettings", "Save &Settings"), &QAction::triggered, this, [this] {
     StorePlacement();
@@ -72,6 +90,11 @@ void MainWindow::BuildMenus() {
   });
   connect(AddItem(file, "mnuFileOptions", "Op&tions ...", Qt::Key_F12), &QAction::triggered, this,
           [this] { ShowOptionsDialog(this); });
+  recentSeparator_ = file->addSeparator();
+  for (int k = 1; k <= kRecentFilesMax; ++k)
+    connect(AddItem(file, QStringLiteral("mnuFileRecent%1").arg(k), QString()), &QAction::triggered, this,
+            [k] { OpenRecentFile(k); });
+  UpdateRecentFiles();
   file->addSeparator();
   connect(AddItem(file, "mnuFileExit", "E&xit"), &QAction::triggered, this, &MainWindow::ExitCommand);
 
@@ -79,6 +102,7 @@ void MainWindow::BuildMenus() {
   data->setObjectName(QStringLiteral("mnuData"));
   hideHelpOnOpen(data);
   AddItem(data, "mnuDataPasteLink", "&Paste Link", Qt::Key_F3);
+  connect(AddItem(data, "mnuDataCopyLink", "&Copy Link"), &QAction::triggered, this, [] { CmdCopyLink(); });
   connect(AddItem(data, "mnuDataHeader", "&Header ...", Qt::Key_F4), &QAction::triggered, this,
           [this] { ShowSignalPanel(this, 0); });
   connect(AddItem(data, "mnuDataEval", "&Equations ..."), &QAction::triggered, this,
@@ -86,6 +110,14 @@ void MainWindow::BuildMenus() {
   connect(AddItem(data, "mnuDataInfo", "&Statistics ...", Qt::Key_F11), &QAction::triggered, this, [this] {
     SetStatusText("View Statistics ...");
     ShowStatistics(this);
+  });
+  connect(AddItem(data, "mnuDataLoadReport", "&Load Report ..."), &QAction::triggered, this,
+          [this] { ShowLoadReport(this); });
+  // How the complex vectors of AC analyses in simulator files become signals.
+  QAction* complexForm = AddItem(data, "mnuDataSpiceRealImag", "Spice AC as &Real && Imaginary");
+  complexForm->setCheckable(true);
+  connect(complexForm, &QAction::toggled, this, [](bool on) {
+    SpiceComplexForm = on ? ComplexForm::RealImaginary : ComplexForm::MagnitudePhase;
   });
 
   QMenu* type = bar->addMenu(QStringLiteral("&Type"));
@@ -145,6 +177,16 @@ void MainWindow::BuildMenus() {
   QAction* autoRedraw = AddItem(display, "mnuDisplayAutoRedrawxx", "Auto Redraw");
   autoRedraw->setVisible(false);
   autoRedraw->setCheckable(true);
+  QAction* follow = AddItem(display, "mnuDisplayFollowFile", "&Follow File");
+  follow->setCheckable(true);
+  connect(follow, &QAction::triggered, this, [this](bool on) {
+    SetFollowFile(CurrentWindow, on);
+    CommandsChanged();
+  });
+  QAction* followNew = AddItem(display, "mnuDisplayFollowNew", "Follow Files of &New Windows");
+  followNew->setCheckable(true);
+  connect(followNew, &QAction::toggled, this, [](bool on) { FollowNewWindows = on; });
+  new FollowWatcher(this);
   QAction* active = AddItem(display, "mnuDisplayActive", "A&ctive");
   active->setCheckable(true);
   connect(active, &QAction::triggered, this, [this] {
@@ -161,6 +203,20 @@ void MainWindow::BuildMenus() {
   });
   connect(AddItem(display, "mnuDisplayDataPoints", "S&ymbols ..."), &QAction::triggered, this,
           [this] { ShowSignalPanel(this, 2); });
+  // The Measure panel docks beside the plots; made at its first showing.
+  QAction* measure = AddItem(display, "mnuDisplayMeasure", "&Measure");
+  measure->setCheckable(true);
+  connect(measure, &QAction::triggered, this, [this, measure](bool on) {
+    auto* panel = findChild<MeasurePanel*>();
+    if (!panel) {
+      panel = new MeasurePanel(this);
+      addDockWidget(Qt::RightDockWidgetArea, panel);
+      connect(panel, &QDockWidget::visibilityChanged, measure, [panel, measure] {
+        measure->setChecked(panel->isVisible());
+      });
+    }
+    panel->setVisible(on);
+  });
 
   windowMenu_ = bar->addMenu(QStringLiteral("&Window"));
   windowMenu_->setObjectName(QStringLiteral("mnuWindow"));
@@ -215,6 +271,8 @@ void MainWindow::BuildMenus() {
           [] { ZoomAtMarker(true); });
   connect(AddItem(actionMenu, "mnuActivePanOut", "&Pan Out"), &QAction::triggered, this,
           [] { ZoomAtMarker(false); });
+  connect(AddItem(actionMenu, "mnuActivePrevZoom", "Pre&vious Zoom"), &QAction::triggered, this,
+          [] { ZoomBack(); });
   QAction* marker = AddItem(actionMenu, "mnuActiveMarker1", "Set &Marker");
   marker->setCheckable(true);
   connect(marker, &QAction::triggered, this, [this] {
@@ -226,6 +284,8 @@ void MainWindow::BuildMenus() {
   QAction* hold = AddItem(actionMenu, "mnuActiveCaption", "&Caption Hold");
   hold->setCheckable(true);
   connect(hold, &QAction::triggered, this, [] { ToggleCaptionHold(); });
+  connect(AddItem(actionMenu, "mnuActiveCopyPicture", "Co&py Picture\tCtrl+C"), &QAction::triggered, this,
+          [] { CopyPictureCommand(); });
   actionMenu->addSeparator();
   AddItem(actionMenu, "mnuActiveClose", "C&lose");  // closes the pop-up only
 }
@@ -285,13 +345,27 @@ void MainWindow::BuildToolBar() {
   connect(toolHelp_->timer(), &QTimer::timeout, this, [] {});
 }
 
+void MainWindow::UpdateRecentFiles() {
+  const auto& list = AppState.recentFiles;
+  for (int k = 1; k <= kRecentFilesMax; ++k) {
+    QAction* a = action(QStringLiteral("mnuFileRecent%1").arg(k));
+    const bool shown = k <= static_cast<int>(list.size());
+    a->setVisible(shown);
+    a->setEnabled(!Commands.workRunning);  // a load cannot start inside other work
+    if (shown) a->setText(QString::fromLocal8Bit(RecentFileCaption(k, list[static_cast<size_t>(k - 1)])));
+  }
+  recentSeparator_->setVisible(!list.empty());
+}
+
 void MainWindow::CommandsChanged() {
+  UpdateRecentFiles();
   // While long work runs nothing that starts other work can be chosen.
   const bool idle = !Commands.workRunning;
   const bool win = Commands.windowCommands && idle;
-  for (const char* name : {"mnuFilePrint", "mnuFileSaveAs", "mnuFileSaveMeta", "mnuDataInfo", "mnuDisplayRedraw",
+  for (const char* name : {"mnuFilePrint", "mnuFileSaveAs", "mnuFileSaveMeta", "mnuFileExportPicture", "mnuDataInfo", "mnuDisplayRedraw",
                            "mnuDisplayViewTop", "mnuDisplaySetXY", "mnuDisplayAutoScale", "mnuWinDelete",
-                           "mnuWinCascade", "mnuWinTitleHorz", "mnuWinArrangeIcons", "mnuDataEval"})
+                           "mnuWinCascade", "mnuWinTitleHorz", "mnuWinArrangeIcons", "mnuDataEval",
+                           "mnuDataCopyLink"})
     if (QAction* a = action(name)) a->setEnabled(win);
   for (const char* name : {"tbcPrint", "tbcFileSaveAs", "tbcStats", "tbcEval", "tbcSymbols", "tbcRedraw",
                            "tbcRescale", "tbcTitleHorz"})
@@ -315,6 +389,9 @@ void MainWindow::CommandsChanged() {
   action("mnuDisplayRedrawOnZoom")->setChecked(Commands.viewRedraw);
   action("mnuDisplayToolBar")->setChecked(Commands.toolBar);
   action("mnuDisplayActive")->setChecked(Commands.active);
+  action("mnuDisplayFollowFile")->setChecked(FollowsFile(CurrentWindow));
+  action("mnuDisplayFollowFile")->setEnabled(SlotInUse(CurrentWindow));
+  action("mnuDisplayFollowNew")->setChecked(FollowNewWindows);
   action("mnuDisplayAutoRedrawxx")->setChecked(Commands.autoRedraw);
   action("mnuActiveCaption")->setChecked(Commands.captionHold);
   action("mnuActiveMarker1")->setChecked(Commands.setMarker);

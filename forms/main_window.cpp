@@ -2,7 +2,13 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <memory>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <QMdiSubWindow>
 #include <QResizeEvent>
 #include <QScreen>
@@ -12,6 +18,7 @@
 
 #include "core/commands.h"
 #include "core/globals.h"
+#include "core/load_files.h"
 #include "core/main_commands.h"
 #include "core/startup.h"
 #include "core/window_layout.h"
@@ -59,6 +66,8 @@ MainWindow::MainWindow() {
     if (auto* form = qobject_cast<PlotWindowForm*>(sub->widget())) form->Activated();
   });
   resize(TwipsToPixels(9600), TwipsToPixels(7200));
+  // Files dropped anywhere on the window (plots included) are loaded.
+  setAcceptDrops(true);
 }
 
 MainWindow::~MainWindow() = default;
@@ -280,16 +289,52 @@ void MainWindow::ApplySavedPlacement(bool startUp) {
   }
   if (place) {
     showNormal();
-    int frameW = frameGeometry().width() - width();
-    int frameH = frameGeometry().height() - height();
-    move(frame.left, frame.top);
-    resize(std::max(1, frame.width - frameW), std::max(1, frame.height - frameH));
+    placedFrame_ = QRect(frame.left, frame.top, frame.width, frame.height);
+    FitFrame(placedFrame_);
   }
   // The mode buttons follow View Redraw so that the two always agree.
   SetRedrawMode(Commands.viewRedraw);
 }
 
-void MainWindow::KeepFirstStartPlace() {
+// By value: the move below can clear placedFrame_ on its way.
+void MainWindow::FitFrame(QRect outer) {
+  // The stored sizes are the outer frame's; the window manager's frame is
+  // known only once the window is shown (before that it counts 0).
+  int frameW = frameGeometry().width() - width();
+  int frameH = frameGeometry().height() - height();
+  move(outer.topLeft());
+  resize(std::max(1, outer.width() - frameW), std::max(1, outer.height() - frameH));
+  placedClient_ = geometry();
+}
+
+void MainWindow::FitFrameOnceKnown() {
+  // Only once the frame is known and the window has the size it was given
+  // (the first events of a new window can still tell its old size).
+  if (placedFrame_.isNull() || frameGeometry().size() == size() || size() != placedClient_.size()) return;
+  QRect outer = placedFrame_;
+  placedFrame_ = QRect();  // the move and resize below come back here
+  FitFrame(outer);
+}
+
+void MainWindow::FinishStartPlacement() {
+  FitFrameOnceKnown();
+  // A window manager tells its frame a moment after the window shows (and
+  // one without frames never does): the place is fitted when it comes, and
+  // later moves are the user's.
+  if (!placedFrame_.isNull()) {
+    // Not every window manager's frame comes with a move or resize: look
+    // for it a while.
+    auto* poll = new QTimer(this);
+    auto ticks = std::make_shared<int>(0);
+    connect(poll, &QTimer::timeout, this, [this, poll, ticks] {
+      FitFrameOnceKnown();
+      if (placedFrame_.isNull() || ++*ticks >= 60) {
+        placedFrame_ = QRect();
+        poll->deleteLater();
+      }
+    });
+    poll->start(50);
+  }
   if (!firstStartPlaced_) return;
   firstStartPlaced_ = false;
   WriteMainWindowPosition();
@@ -352,8 +397,14 @@ void MainWindow::changeEvent(QEvent* e) {
   QMainWindow::changeEvent(e);
 }
 
+void MainWindow::moveEvent(QMoveEvent* e) {
+  QMainWindow::moveEvent(e);
+  FitFrameOnceKnown();
+}
+
 void MainWindow::resizeEvent(QResizeEvent* e) {
   QMainWindow::resizeEvent(e);
+  FitFrameOnceKnown();
   toolHelp_->Off();
   toolBar_->update();
   if (!sizing_) QTimer::singleShot(0, this, &MainWindow::ApplyMinimumSize);
@@ -377,6 +428,42 @@ void MainWindow::ApplyMinimumSize() {
     status_->setFixedHeight(TwipsToPixels(r.statusPanelHeight));
   }
   TileHorizontal();
+}
+
+namespace {
+
+// The local files a drag carries, as the bytes of their names.
+std::vector<std::string> DroppedFiles(const QMimeData* mime) {
+  std::vector<std::string> files;
+  if (!mime || !mime->hasUrls()) return files;
+  for (const QUrl& url : mime->urls())
+    if (url.isLocalFile()) files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  return files;
+}
+
+// A drop starts a load: not while other work runs.
+bool MayDrop() { return AppState.busyCode == kBusyIdle && !Commands.workRunning; }
+
+}  // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* e) {
+  if (MayDrop() && !DroppedFiles(e->mimeData()).empty()) e->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* e) {
+  if (MayDrop()) e->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* e) {
+  std::vector<std::string> files = DroppedFiles(e->mimeData());
+  if (files.empty() || !MayDrop()) return;
+  e->acceptProposedAction();
+  // The load runs after the drop has ended, so the program the files came
+  // from is not held while they load.
+  QTimer::singleShot(0, this, [files] {
+    if (!MayDrop()) return;
+    LoadFilesInTurn(files, FirstFreeSlot(), FileTypeRule::FromExtension);
+  });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -60,9 +60,10 @@ class MainWindow : public QMainWindow, public Mdi {
   // At start-up (startUp) a first start without a stored place gets the
   // first-start place; later starts are kept on a visible screen.
   void ApplySavedPlacement(bool startUp = false);
-  // After a first-start placement, once the window is shown: its place is
+  // Once the window is shown: its outer frame is fitted to the place now
+  // that the window manager's frame is known, and a first start's place is
   // written to the settings (POS_SIZE only).
-  void KeepFirstStartPlace();
+  void FinishStartPlacement();
   // At the end of a session: the window's place into POS_SIZE alone.
   void KeepPlaceAtExit();
   // The present position, size, mode and font into the settings record.
@@ -70,10 +71,14 @@ class MainWindow : public QMainWindow, public Mdi {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void mousePressEvent(QMouseEvent* e) override;
   void changeEvent(QEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
 
  private:
   void BuildMenus();
@@ -83,6 +88,11 @@ class MainWindow : public QMainWindow, public Mdi {
   QToolButton* AddToolButton(const QString& name, const QString& tag);
   void ToolButtonClicked(QToolButton* button);
   void ApplyMinimumSize();
+  void FitFrame(QRect outer);
+  // FitFrame as soon as the window manager's frame is known, once.
+  void FitFrameOnceKnown();
+  // The File menu's recent-files items from AppState.recentFiles.
+  void UpdateRecentFiles();
   void TileNow();
   void OpenHelp(bool search);
   void ShowAbout();
@@ -102,4 +112,7 @@ class MainWindow : public QMainWindow, public Mdi {
   bool quitting_ = false;
   bool sizing_ = false;
   bool firstStartPlaced_ = false;
+  QRect placedFrame_;   // outer frame to fit once shown, null when none
+  QRect placedClient_;  // the inner geometry that fitting asked for
+  QAction* recentSeparator_ = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "plot/replay.h"
 #include "core/main_commands.h"
 #include "core/window_layout.h"
+#include "forms/export_picture_dialog.h"
 #include "forms/main_window.h"
 #include "forms/plot_paint.h"
 #include "platform/qt/recording_painter.h"
@@ -73,6 +74,7 @@ void PlotArea::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void PlotArea::keyPressEvent(QKeyEvent* e) {
+  if (e->matches(QKeySequence::Copy)) return CopyPictureCommand();
   int code = PlotKeyCode(e);
   if (code == 0) return QWidget::keyPressEvent(e);
   PlotKeyDown(slot_, code, PlotShiftState(e->modifiers()));

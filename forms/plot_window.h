@@ -24,10 +24,15 @@ class PlotArea : public QWidget {
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  // The wheel, Backspace through the zoom history and the hover tool tip
+  // (forms/plot_wheel.cpp).
+  void wheelEvent(QWheelEvent* e) override;
+  bool event(QEvent* e) override;
 
  private:
   int slot_;
   bool overlayOnly_ = false;
+  int wheelY_ = 0, wheelX_ = 0;  // wheel angle not yet a whole step, eighths of a degree
 };
 
 class PlotWindowForm : public QWidget {

@@ -109,8 +109,10 @@ std::string QtPrinterPort::EndDocument() {
     }
     note = ". File:" + path;
   }
+  const QString written = ok ? target_ : QString();
   Finish();
   if (!ok) throw Fault(FaultCode::DeviceIo);
+  if (!written.isEmpty() && pdfWritten) pdfWritten(written);
   return note;
 }
 

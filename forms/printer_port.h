@@ -32,6 +32,9 @@ class QtPrinterPort : public PrinterPort {
   // Asks for the PDF file, given the proposal; nothing = cancelled. Without
   // it the proposal is used as it is.
   std::function<std::optional<QString>(const QString& proposal)> askPdfPath;
+  // Told the PDF file once it is written (the status line alone is soon
+  // overwritten by a plot's readout).
+  std::function<void(const QString& path)> pdfWritten;
 
   PrinterPage Page() override;
   void Setup() override;

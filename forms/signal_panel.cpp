@@ -40,7 +40,7 @@ QTableWidget* MakeGrid(QWidget* parent, const char* name, const std::vector<int>
   g->setColumnCount(static_cast<int>(twips.size()));
   for (int i = 0; i < static_cast<int>(twips.size()); ++i) g->setColumnWidth(i, TwipsToPixels(twips[static_cast<size_t>(i)]));
   if (titles.isEmpty()) g->horizontalHeader()->hide();
-  else g->setHorizontalHeaderLabels(titles);
+  else { g->setHorizontalHeaderLabels(titles); for (int i = 0; i < g->columnCount(); ++i) g->setColumnWidth(i, std::max(g->columnWidth(i), g->horizontalHeader()->sectionSizeHint(i))); }  // a title is never cut
   g->verticalHeader()->hide();
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   g->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -112,9 +112,9 @@ SignalPanelForm::SignalPanelForm(MainWindow* main) : QWidget(main, Qt::Tool), ma
   for (QComboBox* list : {cboWindow_, cboPlotType_, cboConnType_, cboLogScale_, cboViewMode_})
     list->installEventFilter(this);
   connect(cboWindow_, qOverload<int>(&QComboBox::activated), this,
-          [this](int entry) { Run([&] { PanelWindowChosen(c_, entry); }); });
-  connect(cmdAddWindow_, &QPushButton::clicked, this, [this] { Run([&] { PanelAddDeleteWindow(c_); }); });
-  connect(cmdRedraw_, &QPushButton::clicked, this, [this] { Run([&] { PanelRedraw(c_); }); });
+          [this](int entry) { Run([=, this] { PanelWindowChosen(c_, entry); }); });
+  connect(cmdAddWindow_, &QPushButton::clicked, this, [this] { Run([=, this] { PanelAddDeleteWindow(c_); }); });
+  connect(cmdRedraw_, &QPushButton::clicked, this, [this] { Run([=, this] { PanelRedraw(c_); }); });
   connect(cmdClose_, &QPushButton::clicked, this, [this] { close(); });
   connect(tabControl_, &QTabWidget::currentChanged, this, [this](int tab) {
     if (!mirroring_) c_.tab = tab;
@@ -158,29 +158,29 @@ void SignalPanelForm::BuildHeaderTab(QWidget* page) {
   }
 
   connect(txtCaption_, &QLineEdit::textEdited, this,
-          [this](const QString& t) { Run([&] { PanelCaptionChanged(c_, t.toStdString()); }); });
+          [this](const QString& t) { Run([=, this] { PanelCaptionChanged(c_, t.toStdString()); }); });
   connect(txtCaption_, &QLineEdit::editingFinished, this, [this] {
     PanelCaptionLeft(c_);
     if (txtCaption_->text() != Q(c_.txtCaption)) txtCaption_->setText(Q(c_.txtCaption));
   });
   connect(grdSig_, &QTableWidget::cellClicked, this, [this](int r, int col) {
-    Run([&] { PanelSignalCellSelected(c_, r + 1, col); });
+    Run([=, this] { PanelSignalCellSelected(c_, r + 1, col); });
   });
   connect(txtSig_, &QLineEdit::textEdited, this, [this](const QString& t) {
     PanelSignalEdited(c_, t.toStdString());
     int r = c_.grdSigRow - 1;
     if (r >= 0 && r < grdSig_->rowCount()) SetCell(grdSig_, r, c_.grdSigCol, t);
   });
-  connect(cmdAddSig_, &QPushButton::clicked, this, [this] { Run([&] { PanelAddSignal(c_); }); });
-  connect(cmdDelSig_, &QPushButton::clicked, this, [this] { Run([&] { PanelDeleteSignal(c_); }); });
+  connect(cmdAddSig_, &QPushButton::clicked, this, [this] { Run([=, this] { PanelAddSignal(c_); }); });
+  connect(cmdDelSig_, &QPushButton::clicked, this, [this] { Run([=, this] { PanelDeleteSignal(c_); }); });
   connect(cboPlotType_, &QComboBox::textActivated, this,
-          [this](const QString& t) { Run([&] { PanelPlotTypeChosen(c_, t.toStdString()); }); });
+          [this](const QString& t) { Run([=, this] { PanelPlotTypeChosen(c_, t.toStdString()); }); });
   connect(cboConnType_, &QComboBox::textActivated, this,
-          [this](const QString& t) { Run([&] { PanelConnTypeChosen(c_, t.toStdString()); }); });
+          [this](const QString& t) { Run([=, this] { PanelConnTypeChosen(c_, t.toStdString()); }); });
   connect(cboLogScale_, &QComboBox::textActivated, this,
-          [this](const QString& t) { Run([&] { PanelLogScaleChosen(c_, t.toStdString()); }); });
+          [this](const QString& t) { Run([=, this] { PanelLogScaleChosen(c_, t.toStdString()); }); });
   connect(cboViewMode_, &QComboBox::textActivated, this,
-          [this](const QString& t) { Run([&] { PanelViewModeChosen(c_, t.toStdString()); }); });
+          [this](const QString& t) { Run([=, this] { PanelViewModeChosen(c_, t.toStdString()); }); });
 }
 
 void SignalPanelForm::BuildSymbolsTab(QWidget* page) {
@@ -212,16 +212,16 @@ void SignalPanelForm::BuildSymbolsTab(QWidget* page) {
   grid->addWidget(chkGrid_, 2, 1);
 
   connect(grdSymbDef_, &QTableWidget::cellClicked, this, [this](int r, int col) {
-    Run([&] { PanelSymbolCellChosen(c_, r + 1, col); });
+    Run([=, this] { PanelSymbolCellChosen(c_, r + 1, col); });
   });
   connect(grdTemp_, &QTableWidget::cellClicked, this,
-          [this](int r, int col) { Run([&] { PanelPickerChosen(c_, r, col); }); });
+          [this](int r, int col) { Run([=, this] { PanelPickerChosen(c_, r, col); }); });
   const std::pair<QRadioButton*, int> sizes[] = {{optLarge_, 4}, {optMedium_, 3}, {optSmall_, 2}};
   for (const auto& [option, value] : sizes)
     connect(option, &QRadioButton::toggled, this, [this, value = value](bool on) {
-      if (on && !mirroring_) Run([&] { PanelSymbolSizeChosen(c_, value); });
+      if (on && !mirroring_) Run([=, this] { PanelSymbolSizeChosen(c_, value); });
     });
-  connect(chkGrid_, &QCheckBox::clicked, this, [this](bool on) { Run([&] { PanelShowGridChanged(c_, on); }); });
+  connect(chkGrid_, &QCheckBox::clicked, this, [this](bool on) { Run([=, this] { PanelShowGridChanged(c_, on); }); });
 }
 
 void SignalPanelForm::BuildGlobalTab(QWidget* page) {
@@ -314,10 +314,63 @@ void SignalPanelForm::DrawPickerPictures() {
     SetCell(grdTemp_, k, 4, Q(ColorName(k + 1)));
     SetCell(grdTemp_, k, 5, QString(), colorPictures_[static_cast<size_t>(k)]);
   }
+  DrawStatusPictures();
 }
 
-template <class F> void SignalPanelForm::Run(F&& rule) {
-  if (busy_ || mirroring_) return;
+// The Stat column's pictures, small enough for its 310 twips: none, a
+// green check (checked), a red cross (error), a blue pencil stroke
+// (edited), a filled blue dot (evaluated) and a grey table (data).
+void SignalPanelForm::DrawStatusPictures() {
+  const int side = std::max(8, std::min(TwipsToPixels(310) - 6, 14));
+  for (size_t k = 0; k < statusPictures_.size(); ++k) {
+    QPixmap p(side, side);
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(side / 14.0, side / 14.0);
+    switch (static_cast<RowPicture>(k)) {
+      case RowPicture::Check:
+        painter.setPen(QPen(QColor(0, 140, 0), 2.2));
+        painter.drawPolyline(QPolygonF({QPointF(2, 7), QPointF(6, 11), QPointF(12, 3)}));
+        break;
+      case RowPicture::Error:
+        painter.setPen(QPen(QColor(200, 0, 0), 2.2));
+        painter.drawLine(QPointF(3, 3), QPointF(11, 11));
+        painter.drawLine(QPointF(3, 11), QPointF(11, 3));
+        break;
+      case RowPicture::Edit:
+        painter.setPen(QPen(QColor(0, 0, 180), 2.5));
+        painter.drawLine(QPointF(3, 11), QPointF(11, 3));
+        break;
+      case RowPicture::Eval:
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 90, 200));
+        painter.drawEllipse(QPointF(7, 7), 4.5, 4.5);
+        break;
+      case RowPicture::Data:
+        painter.setPen(QPen(QColor(90, 90, 90), 1.2));
+        painter.drawRect(QRectF(2, 2, 10, 10));
+        painter.drawLine(QPointF(2, 6), QPointF(12, 6));
+        painter.drawLine(QPointF(7, 2), QPointF(7, 12));
+        break;
+      case RowPicture::None:
+        break;
+    }
+    painter.end();
+    statusPictures_[k] = k == 0 ? QPixmap() : p;
+  }
+}
+
+void SignalPanelForm::Run(const std::function<void()>& rule) {
+  if (mirroring_) return;
+  if (busy_) {
+    // Coming to the front lets pending events run, among them the click
+    // that brought the panel there: that click counts once the panel is
+    // up to date. Anything else that arrives while a rule runs (an
+    // evaluation, a message box's closing) is dropped.
+    if (activating_) pending_ = rule;
+    return;
+  }
   busy_ = true;
   rule();
   busy_ = false;
@@ -403,11 +456,12 @@ void SignalPanelForm::PlaceSignalEditor() {
 
 bool SignalPanelForm::eventFilter(QObject* watched, QEvent* e) {
   if (watched == txtEqn_ && e->type() == QEvent::MouseButtonDblClick) {
-    Run([&] { EqnEditorDoubleClicked(c_); });
+    Run([=, this] { EqnEditorDoubleClicked(c_); });
     return true;
   }
   if (watched == txtEqn_ && e->type() == QEvent::FocusIn && !busy_ && !mirroring_) {
     EqnEditorFocused(c_);
+    chkData_->setEnabled(c_.eqn.chkDataEnabled);
     cmdEval_->setEnabled(c_.eqn.cmdEvalEnabled);
     cmdCopyToHist_->setEnabled(c_.eqn.cmdCopyToHistEnabled);
     cmdCopyToEqn_->setEnabled(c_.eqn.cmdCopyToEqnEnabled);
@@ -418,11 +472,12 @@ bool SignalPanelForm::eventFilter(QObject* watched, QEvent* e) {
   if (watched == txtEqn_) return false;
   if (watched == txtNumSamp_) {
     if (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down) return false;
-    Run([&] { EqnNumSampStep(c_, key->key() == Qt::Key_Up ? 1 : -1); });
+    const int direction = key->key() == Qt::Key_Up ? 1 : -1;
+    Run([=, this] { EqnNumSampStep(c_, direction); });
     return true;
   }
   if (watched == cboEqnHist_ && key->key() == Qt::Key_Delete) {
-    Run([&] { EqnHistoryKeyDown(c_, 46); });
+    Run([=, this] { EqnHistoryKeyDown(c_, 46); });
     return true;
   }
   if (watched == txtCaption_ || watched == txtSig_) {
@@ -488,7 +543,7 @@ void SignalPanelForm::BuildEquationsTab(QWidget* page) {
   layout->addLayout(bottom);
 
   connect(grdEqn_, &QTableWidget::cellClicked, this, [this](int r, int col) {
-    Run([&] { EqnCellSelected(c_, r + 1, col); });
+    Run([=, this] { EqnCellSelected(c_, r + 1, col); });
   });
   connect(txtEqn_, &QLineEdit::textEdited, this, [this](const QString& t) {
     if (mirroring_) return;
@@ -498,7 +553,7 @@ void SignalPanelForm::BuildEquationsTab(QWidget* page) {
     if (int r = c_.eqn.grdEqnRow - 1; r >= 0 && r < grdEqn_->rowCount()) SetCell(grdEqn_, r, kEqnColumn, t);
     chkData_->setEnabled(c_.eqn.chkDataEnabled);
   });
-  connect(txtEqn_, &QWidget::customContextMenuRequested, this, [this] { Run([&] { EqnShowRpn(c_); }); });
+  connect(txtEqn_, &QWidget::customContextMenuRequested, this, [this] { Run([=, this] { EqnShowRpn(c_); }); });
   txtNumSamp_->installEventFilter(this);
   connect(txtNumSamp_, &QLineEdit::textEdited, this, [this](const QString& t) {
     if (mirroring_) return;
@@ -506,18 +561,18 @@ void SignalPanelForm::BuildEquationsTab(QWidget* page) {
     // Only a corrected count is written back, so typing keeps its caret.
     if (Q(c_.txtNumSamp) != t) txtNumSamp_->setText(Q(c_.txtNumSamp));
   });
-  connect(chkData_, &QCheckBox::clicked, this, [this](bool on) { Run([&] { EqnDataClicked(c_, on); }); });
-  connect(optHold_, &QRadioButton::clicked, this, [this] { Run([&] { EqnPointsRuleChosen(c_, 0); }); });
-  connect(optTrim_, &QRadioButton::clicked, this, [this] { Run([&] { EqnPointsRuleChosen(c_, 1); }); });
-  connect(optPad_, &QRadioButton::clicked, this, [this] { Run([&] { EqnPointsRuleChosen(c_, 2); }); });
+  connect(chkData_, &QCheckBox::clicked, this, [this](bool on) { Run([=, this] { EqnDataClicked(c_, on); }); });
+  connect(optHold_, &QRadioButton::clicked, this, [this] { Run([=, this] { EqnPointsRuleChosen(c_, 0); }); });
+  connect(optTrim_, &QRadioButton::clicked, this, [this] { Run([=, this] { EqnPointsRuleChosen(c_, 1); }); });
+  connect(optPad_, &QRadioButton::clicked, this, [this] { Run([=, this] { EqnPointsRuleChosen(c_, 2); }); });
   connect(cboEqnHist_, qOverload<int>(&QComboBox::activated), this,
-          [this](int i) { Run([&] { EqnHistoryClicked(c_, i); }); });
+          [this](int i) { Run([=, this] { EqnHistoryClicked(c_, i); }); });
   connect(cboEqnHist_, &QComboBox::editTextChanged, this,
           [this](const QString& t) { if (!mirroring_) EqnHistoryTyped(c_, t.toStdString()); });
-  connect(cmdCopyToEqn_, &QPushButton::clicked, this, [this] { Run([&] { EqnCopyToEquations(c_); }); });
-  connect(cmdCopyToHist_, &QPushButton::clicked, this, [this] { Run([&] { EqnCopyToHistory(c_); }); });
-  connect(cmdEqnHistDel_, &QPushButton::clicked, this, [this] { Run([&] { EqnHistoryDelete(c_); }); });
-  connect(cmdEval_, &QPushButton::clicked, this, [this] { Run([&] { EvaluateEquations(c_); }); });
+  connect(cmdCopyToEqn_, &QPushButton::clicked, this, [this] { Run([=, this] { EqnCopyToEquations(c_); }); });
+  connect(cmdCopyToHist_, &QPushButton::clicked, this, [this] { Run([=, this] { EqnCopyToHistory(c_); }); });
+  connect(cmdEqnHistDel_, &QPushButton::clicked, this, [this] { Run([=, this] { EqnHistoryDelete(c_); }); });
+  connect(cmdEval_, &QPushButton::clicked, this, [this] { Run([=, this] { EvaluateEquations(c_); }); });
 }
 
 void SignalPanelForm::MirrorEquations() {
@@ -528,8 +583,11 @@ void SignalPanelForm::MirrorEquations() {
     const int g = static_cast<int>(r) - 1;
     SetCell(grdEqn_, g, 0, Q(row.signal));
     SetCell(grdEqn_, g, 1, Q(row.name));
+    // The Stat cell shows a picture; its name stays as the tool tip.
     static const char* const marks[] = {"", "ok", "err", "edit", "eval", "data"};
-    SetCell(grdEqn_, g, 2, QString::fromLatin1(marks[static_cast<int>(row.picture)]));
+    const int mark = static_cast<int>(row.picture);
+    SetCell(grdEqn_, g, 2, QString(), statusPictures_[static_cast<size_t>(mark)]);
+    grdEqn_->item(g, 2)->setToolTip(QString::fromLatin1(marks[mark]));
     SetCell(grdEqn_, g, kEqnColumn, Q(row.equation));
   }
   grdEqn_->setProperty("Tag", Q(t.grdEqnTag));
@@ -562,7 +620,13 @@ void SignalPanelForm::MirrorEquations() {
 void SignalPanelForm::Activate() {
   // The tool bar's help pop-up has nothing to say over the panel.
   if (main_ && main_->toolHelp()) main_->toolHelp()->Off();
-  Run([&] { PanelActivate(c_); });
+  activating_ = true;
+  Run([this] { PanelActivate(c_); });
+  activating_ = false;
+  if (std::function<void()> click = std::move(pending_)) {
+    pending_ = nullptr;
+    Run(click);
+  }
 }
 
 void SignalPanelForm::ShowFront() {

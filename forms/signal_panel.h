@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 #include "core/signal_panel.h"
 
@@ -46,9 +47,12 @@ class SignalPanelForm : public QWidget {
   void BuildEquationsTab(QWidget* page);
   void MirrorEquations();
   void DrawPickerPictures();
-  // Runs a rule and mirrors its outcome (nothing while another one runs,
-  // such as the activation an input box's closing brings).
-  template <class F> void Run(F&& rule);
+  void DrawStatusPictures();
+  // Runs a rule and mirrors its outcome. Nothing runs while another rule
+  // runs (such as the activation an input box's closing brings), except
+  // the click that arrives while the panel comes to the front: it runs
+  // right after.
+  void Run(const std::function<void()>& rule);
   void Mirror();
   void MirrorSymbolRow(int row);
   void PlaceSignalEditor();
@@ -58,6 +62,8 @@ class SignalPanelForm : public QWidget {
   SignalPanelControls c_;
   bool busy_ = false;
   bool mirroring_ = false;
+  bool activating_ = false;          // Activate's rule runs (and lets events run)
+  std::function<void()> pending_;    // a click that came in meanwhile
   QComboBox* cboWindow_ = nullptr;
   QPushButton* cmdAddWindow_ = nullptr;
   QPushButton* cmdRedraw_ = nullptr;
@@ -98,6 +104,7 @@ class SignalPanelForm : public QWidget {
   std::array<QPixmap, kPickerLines> linePictures_;
   std::array<QPixmap, kPickerSymbols> symbolPictures_;
   std::array<QPixmap, kPickerColors> colorPictures_;
+  std::array<QPixmap, 6> statusPictures_;  // by RowPicture
 };
 
 // The menu commands: Data, Header ... (tab 0), Display, Symbols ... (tab 2)

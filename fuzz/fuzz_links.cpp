@@ -9,14 +9,13 @@
 #include <vector>
 
 #include "files/link_frames.h"
+#include "platform/link_folder.h"
 
 namespace {
 size_t Limit(LinkKind kind) {
   switch (kind) {
     case LinkKind::Data: return kMaxLinkData;
-    case LinkKind::Exec:
-    case LinkKind::Advise: return kMaxLinkCommand;
-    default: return 0;
+    default: return kMaxLinkCommand;  // commands, items and answers
   }
 }
 }  // namespace
@@ -49,6 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::abort();
   }
   // The socket name of any topic holds no path separator.
-  if (LinkSocketName(bytes.substr(0, 200), 1000).find('/') != std::string::npos) std::abort();
+  // and reads back as that topic, with its names in lower case.
+  std::string topic(bytes.substr(0, 200));
+  std::string name = LinkSocketName(topic, 1000);
+  if (name.find('/') != std::string::npos) std::abort();
+  if (!name.empty()) {
+    std::string lower = topic;
+    for (char& c : lower)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (TopicOfSocketName(name, 1000) != lower) std::abort();
+  }
   return 0;
 }

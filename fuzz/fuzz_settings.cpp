@@ -13,6 +13,7 @@
 #include "core/commands.h"
 #include "core/globals.h"
 #include "files/settings.h"
+#include "files/settings_section.h"
 #include "platform/testing/scripted_platform.h"
 
 namespace {
@@ -85,6 +86,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   ReadSettings();
+  // The recent-files list comes back as the bytes it was.
+  if (ParseRecentFilesFields(RecentFilesFields(AppState.recentFiles), kRecentFilesMax) != AppState.recentFiles)
+    std::abort();
+  {
+    // Rewriting single keys changes nothing outside the section either.
+    std::string whole = Slurp(ini);
+    AppState.recentFiles.push_back(std::string(reinterpret_cast<const char*>(data), std::min<size_t>(size, 40)));
+    if (!WriteSettingsKeys({SettingsKey::PosSize, SettingsKey::RecentFiles}, true)) std::abort();
+    std::string keyed = Slurp(ini);
+    size_t a1, b1, a2, b2;
+    if (SectionBounds(whole, a1, b1)) {
+      if (!SectionBounds(keyed, a2, b2)) std::abort();
+      if (whole.compare(0, a1, keyed, 0, a2) != 0) std::abort();
+      if (whole.compare(b1, std::string::npos, keyed, b2, std::string::npos) != 0) std::abort();
+    } else if (keyed != whole) {
+      std::abort();  // no section: nothing is written
+    }
+  }
   std::string before = Slurp(ini);
   if (!WriteSettings()) std::abort();
   std::string after = Slurp(ini);

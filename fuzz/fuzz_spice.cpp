@@ -1,5 +1,6 @@
-// Fuzzes the whole Spice listing reader: the input is a listing (its first
-// byte picks the first slot), read through ReadSpiceListing. Every question
+// Fuzzes the whole Spice load (raw file, printed tables or classic listing, as
+// the text says): the input is a file (its first
+// byte picks the first slot), read through ReadSpiceFile. Every question
 // is answered with its default. After each read the committed windows must
 // lie within the slots and hold what their records say.
 #include <unistd.h>
@@ -12,7 +13,7 @@
 
 #include "core/commands.h"
 #include "core/globals.h"
-#include "files/spice_reader.h"
+#include "files/spice_tables.h"
 #include "platform/testing/scripted_platform.h"
 
 namespace {
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoadRequest.fileType = "Spice";
   LoadRequest.path = ListingPath();
   AppState.firstLoadWindow = static_cast<uint8_t>(1 + data[0] % 12);
-  ReadSpiceListing();
+  ReadSpiceFile();  // raw files, printed tables and the classic layout
 
   const int first = AppState.firstLoadWindow;
   const int count = AppState.loadWindowCount;

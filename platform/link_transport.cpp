@@ -5,7 +5,14 @@ namespace {
 class NoLinks : public LinkTransport {
  public:
   std::string ClipboardLink() override { return ""; }
-  bool OpenLink(const std::string&, const std::string&) override { return false; }
+  bool OfferLink(const std::string&, std::string& error) override {
+    error = "no link transport";
+    return false;
+  }
+  bool OpenLink(const std::string&, const std::string&, std::string& error) override {
+    error = "no link transport";
+    return false;
+  }
   void CloseLink() override {}
   bool StartSource(const std::string&, std::string& error) override {
     error = "no link transport";

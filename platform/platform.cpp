@@ -4,9 +4,15 @@
 
 namespace {
 PlatformServices g_services;
+bool g_unattended = false;
 }
 
+bool Unattended() { return g_unattended; }
+void SetUnattended(bool unattended) { g_unattended = unattended; }
+
 void InstallPlatform(const PlatformServices& services) { g_services = services; }
+
+bool HasPlatform() { return g_services.ui != nullptr; }
 
 PlatformServices& Platform() {
   if (!g_services.ui) {

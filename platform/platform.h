@@ -19,6 +19,8 @@ struct PlatformServices {
 // Installs the services; every pointer must be set.
 void InstallPlatform(const PlatformServices& services);
 PlatformServices& Platform();
+// True once a set of services is installed.
+bool HasPlatform();
 
 inline Ui& PUi() { return *Platform().ui; }
 inline Clock& PClock() { return *Platform().clock; }

@@ -40,3 +40,9 @@ class Ui {
   // Lets pending window events run (paints, key presses such as Escape).
   virtual void DoEvents() = 0;
 };
+
+// True while no person is there to answer (a command from another program
+// runs): the window system's own dialogs, such as the choice of a PDF file,
+// take their default answer too.
+bool Unattended();
+void SetUnattended(bool unattended);

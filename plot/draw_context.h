@@ -41,6 +41,7 @@ struct DrawContext {
   FontSpec deviceFont;              // font of the target (picture box or printer) for TextWidthOf
   double deviceDpi = 0;             // its resolution, 0 = the screen's
   double widthFactor = 1.0;         // logical x units per measured unit of a text width
+  double deviceAspect = 1.0;        // width / height of the target the 2000 x 2000 space is drawn onto
   // --- interaction -----------------------------------------------------
   int16_t boxAnchorX = 0, boxAnchorY = 0;  // where the left button went down
   int16_t boxCornerX = 0;

@@ -31,6 +31,7 @@ void SetupFonts() {
     Draw.charWidth = ToShort(x.width * Draw.widthFactor);
     Draw.charHeight = ToShort(x.height);
     Draw.aspect = ToSingle(CheckedDivide(Draw.charWidth, Draw.charHeight));
+    Draw.deviceAspect = 1.0 / Draw.widthFactor;  // the printed rectangle's width / height
     std::string resolved = PText().ResolvedFontName(font);
     // A substitute that the font configuration declares metric-compatible
     // (Liberation Sans for Arial) lays out like the chosen font.
@@ -52,7 +53,10 @@ void SetupFonts() {
     Draw.charWidth = ToShort(x.width * Draw.widthFactor);
     Draw.charHeight = ToShort(x.height);
     Draw.aspect = ToSingle(CheckedDivide(f.picWidth, f.picHeight));
+    // An exported metafile is a square of 2000 x 2000 units.
+    Draw.deviceAspect = OutputTarget == 2 ? 1.0 : static_cast<double>(f.picWidth) / f.picHeight;
   }
+  WindowForms[CurrentWindow].drawnAspect = Draw.deviceAspect;
   w.charHeight = Draw.charHeight;
   w.charWidth = Draw.charWidth;
   // A replay draws the texts in this font, its em height mapped like the

@@ -1,6 +1,7 @@
 // Frame, tick positions and grid: the rectangular grid, the polar circles,
 // spokes and angle labels, and the axis lines through zero.
 #include <cmath>
+#include <vector>
 
 #include "core/fault.h"
 #include "core/globals.h"
@@ -9,6 +10,7 @@
 #include "dsp/numeric.h"
 #include "plot/draw_context.h"
 #include "plot/draw_parts.h"
+#include "plot/fonts.h"
 #include "plot/recording.h"
 #include "plot/scaling.h"
 
@@ -93,8 +95,11 @@ void PolarSpokes(double pmax) {
   const PlotWindow& w = WindowTable[CurrentWindow];
   double cw = Draw.charWidth, ch = Draw.charHeight;
   int16_t cx = Lg(Draw.xOffset), cy = Lg(Draw.yOffset);
-  double dx = 0, dy = 0;
   int spoke = 0;
+  struct Box {
+    double left, top, right, bottom;
+  };
+  std::vector<Box> placed;  // the angle labels drawn so far
   // The angle steps in single precision, as the spoke count depends on it.
   for (float t = 0; t <= 6.2831854820251465f; t = t + 0.1745329201221466f, ++spoke) {
     // The angle steps as a single; its cosine and sine are taken in double.
@@ -120,23 +125,25 @@ void PolarSpokes(double pmax) {
     rec.LineTo(MapX(u), MapY(v));
     if (!AppOptions.polarAxis || spoke < 3 || spoke % 3 != 0) continue;
     long degrees = static_cast<long>(std::floor(t * kDegreesPerRadian - 0.01)) + 1;
-    // Offsets that keep each label off its spoke; 150, 180, 330 and 360
-    // keep those of the label before them.
-    switch (degrees) {
-      case 30: dx = 0, dy = Nearest(ch / 2); break;
-      case 60: dx = Nearest(-cw / 2), dy = Nearest(ch / 1.5); break;
-      case 90: dx = -cw, dy = ch; break;
-      case 120: dx = -3 * cw, dy = Nearest(ch / 1.3); break;
-      case 210: dx = -4 * cw, dy = Nearest(ch / 2); break;
-      case 240: dx = -3 * cw, dy = 0; break;
-      case 270: dx = -2 * cw, dy = 0; break;
-      case 300: dx = Nearest(-cw / 2), dy = 0; break;
-      default: break;
-    }
     bool uncut = std::fabs(pmax * c) <= std::fabs(u) && std::fabs(pmax * sn) <= std::fabs(v);
-    if (uncut)
-      rec.TextOut(Lg(u * Draw.xFactor + Draw.xOffset + dx), Lg(v * Draw.yFactor + Draw.yOffset - dy),
-                  IntText(degrees));
+    if (!uncut) continue;
+    // The label sits just inside the spoke's end, its box pulled in towards
+    // the pole by as much as the box reaches out along the spoke: inside
+    // the data area it never meets the axis labels, the title or the legend.
+    const std::string text = IntText(degrees);
+    const double tw = TextWidthOf(text);
+    const double ex = u * Draw.xFactor + Draw.xOffset, ey = v * Draw.yFactor + Draw.yOffset;
+    const double reach = std::fabs(c) * (tw / 2 + cw / 2) + std::fabs(sn) * (ch / 2 + ch / 4);
+    const double left = ex - c * reach - tw / 2, top = ey + sn * reach - ch / 2;
+    const Box full{left, top, left + tw, top + ch};
+    // On a small circle the labels would run into each other: a label
+    // that meets one already drawn is left out.
+    bool meets = false;
+    for (const Box& b : placed)
+      meets = meets || (full.left < b.right && b.left < full.right && full.top < b.bottom && b.top < full.bottom);
+    if (meets) continue;
+    placed.push_back(full);
+    rec.TextOut(Lg(full.left), Lg(full.top), text);
   }
 }
 

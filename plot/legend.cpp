@@ -4,6 +4,7 @@
 #include "plot/draw_context.h"
 #include "plot/draw_parts.h"
 #include "plot/draw_plot.h"
+#include "plot/fonts.h"
 #include "plot/recording.h"
 #include "plot/symbols.h"
 
@@ -51,5 +52,10 @@ void DrawLegend() {
     y = Lg(y + 2 * ch);
   }
   rec.TextOut(Draw.plotLeft, 0, w.dataSetName.empty() ? AppState.ddeTopic : w.dataSetName);
-  rec.TextOut(Lg((Draw.plotRight - Draw.plotLeft) / 2.0), Lg(Draw.plotBottom + 1.25 * ch), Draw.legendLabels[0]);
+  // A round polar plot stands anywhere in the picture: its X label is
+  // centred under it. Other plots keep the label where they always had it.
+  double labelX = (Draw.plotRight - Draw.plotLeft) / 2.0;
+  if (WindowTable[CurrentWindow].plotType == 3)
+    labelX = (Draw.plotLeft + Draw.plotRight) / 2.0 - TextWidthOf(Draw.legendLabels[0]) / 2;
+  rec.TextOut(Lg(labelX), Lg(Draw.plotBottom + 1.25 * ch), Draw.legendLabels[0]);
 }

@@ -6,10 +6,12 @@
 #include "core/globals.h"
 #include "core/numbers.h"
 #include "core/window_data.h"
+#include "core/work_guard.h"
 #include "plot/draw_context.h"
 #include "plot/draw_plot.h"
 
 const char* const kMeasureNoWindowText = "No plot window";
+const char* const kMeasureBusyText = "Measuring after the work in progress";
 const char* const kMeasureNoReferenceText = "Set a reference (Action menu, Set Marker) to measure from it.";
 
 namespace {
@@ -33,6 +35,8 @@ std::string InverseUnit(const std::string& unit) {
   if (u.empty()) return "";
   for (const auto& k : known)
     if (u == k.unit) return k.inverse;
+  // A compound unit is bracketed: 1/(Cycles/s), not 1/Cycles/s.
+  if (u.find_first_of("/* ") != std::string::npos) return "1/(" + u + ")";
   return "1/" + u;
 }
 
@@ -48,6 +52,11 @@ MeasureReport ComputeMeasure() {
   }
   const PlotWindow& w = WindowTable[slot];
   r.slot = slot;
+  // While work runs the work array may hold another window's samples.
+  if (BusyWithWork()) {
+    r.note = kMeasureBusyText;
+    return r;
+  }
   if (!Commands.setMarker || Draw.refSignal == 0 || Draw.refSample < 1) {
     r.note = kMeasureNoReferenceText;
     return r;

@@ -32,9 +32,11 @@ struct MeasureReport {
 };
 
 extern const char* const kMeasureNoWindowText;     // "No plot window"
-extern const char* const kMeasureNoReferenceText;  // "Set a reference (Action menu, Set Marker) to measure from it."
+extern const char* const kMeasureNoReferenceText;
+extern const char* const kMeasureBusyText;  // "Measuring after the work in progress"  // "Set a reference (Action menu, Set Marker) to measure from it."
 
-// The unit of 1/x for a unit of x.
+// The unit of 1/x for a unit of x: "Hz" for "s", "kHz" for "ms", "1/m" for
+// "m", "1/(Cycles/s)" for "Cycles/s", "" for none.
 std::string InverseUnit(const std::string& unit);
 // The report for the current window (its record, its WorkArray samples).
 MeasureReport ComputeMeasure();

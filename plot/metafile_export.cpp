@@ -29,10 +29,12 @@ MetafileProposal ProposeOutputName(const std::string& dataPath, const std::strin
 
 std::string ProposeOutputPath(const std::string& dataPath, const std::string& extension,
                               const std::string& otherFolder) {
+  // No data file: the other folder. A data file named without a folder
+  // lies in the working folder, and so does its output.
+  if (dataPath.empty()) return otherFolder.empty() ? "Vantorel" + extension : otherFolder + "/Vantorel" + extension;
   MetafileProposal p = ProposeOutputName(dataPath, extension);
   if (p.fileName == extension) p.fileName = "Vantorel" + extension;
-  std::string folder = p.folder.empty() ? otherFolder : p.folder;
-  return folder.empty() ? p.fileName : folder + "/" + p.fileName;
+  return p.folder.empty() ? p.fileName : p.folder + "/" + p.fileName;
 }
 
 void WriteMetafileFile(const Recording& rec, const std::string& path) {

@@ -16,9 +16,9 @@ MetafileProposal ProposeOutputName(const std::string& dataPath, const std::strin
 inline MetafileProposal ProposeMetafileName(const std::string& dataPath) {
   return ProposeOutputName(dataPath, ".wmf");
 }
-// A whole path for an output file of the data file: in the data file's
-// folder, or in `otherFolder` when the data file names none; "Vantorel"
-// and the extension when there is no data file at all.
+// A path for an output file of the data file: its name with `extension` in
+// the data file's folder (a bare name: the working folder); with no data
+// file, "Vantorel" and the extension in `otherFolder`.
 std::string ProposeOutputPath(const std::string& dataPath, const std::string& extension,
                               const std::string& otherFolder);
 

@@ -13,6 +13,49 @@ std::array<BoxSize, kMaxSlots + 1> PictureViewportSizes;
 
 namespace {
 PlotWindow& Win() { return WindowTable[CurrentWindow]; }
+
+// Width / height of the device the current window's picture is (being)
+// drawn for: the target of a running drawing, else the one of its last.
+double DrawnAspect() {
+  if (Draw.metafileDC) return Draw.deviceAspect;
+  const WindowControls& f = WindowForms[CurrentWindow];
+  if (f.drawnAspect > 0) return f.drawnAspect;
+  return f.picWidth > 0 && f.picHeight > 0 ? static_cast<double>(f.picWidth) / f.picHeight : 1.0;
+}
+
+// A polar plot keeps its circles round: one axis unit spans as many device
+// pixels across as up, so the data area is the largest of that shape in the
+// space the margins leave, centred there.
+void MakeRound(const PlotWindow& w, double aspect) {
+  const double d = AppOptions.numDigits, l = AppOptions.legendChars;
+  const double cw = Draw.charWidth, ch = Draw.charHeight;
+  const double wide = kLogicalSize - (d + l - 2) * cw, high = kLogicalSize - 3.5 * ch;
+  const double xr = static_cast<double>(w.xMax) - w.xMin, yr = static_cast<double>(w.yMax) - w.yMin;
+  // Logical y units are aspect times as many per pixel as logical x units.
+  const double xf = std::min(CheckedDivide(wide, xr), CheckedDivide(high, yr * aspect));
+  const double yf = xf * aspect;
+  Draw.xFactor = ToSingle(xf);
+  Draw.xOffset = ToSingle((d - 2) * cw + (wide - xf * xr) / 2 - xf * w.xMin);
+  Draw.yFactor = ToSingle(-yf);
+  Draw.yOffset = ToSingle(1.5 * ch + (high - yf * yr) / 2 + yf * w.yMax);
+}
+
+// The view of a polar plot keeps one pixel per pixel: the magnifications
+// that the view area asked for shrink to the ratio that leaves the
+// picture's circles round on the present picture box, around the centre of
+// what the view area shows.
+void KeepRound(PlotWindow& w, double sw, double sh) {
+  if (sw <= 0 || sh <= 0) return;
+  const double ratio = DrawnAspect() / (sw / sh);  // xScale / yScale that keeps circles round
+  const double x0 = -w.viewOriginX / sw * kLogicalSize / w.xScale;
+  const double y0 = -w.viewOriginY / sh * kLogicalSize / w.yScale;
+  const double cx = x0 + kLogicalSize / 2.0 / w.xScale, cy = y0 + kLogicalSize / 2.0 / w.yScale;
+  const double xs = std::min<double>(w.xScale, w.yScale * ratio), ys = xs / ratio;
+  w.xScale = ToSingle(xs);
+  w.yScale = ToSingle(ys);
+  w.viewOriginX = ToShort(sw / 2 - cx / kLogicalSize * sw * xs);
+  w.viewOriginY = ToShort(sh / 2 - cy / kLogicalSize * sh * ys);
+}
 }  // namespace
 
 double CheckedLog10(double v) {
@@ -29,6 +72,7 @@ void ComputeScale() {
   Draw.xOffset = ToSingle(-static_cast<double>(Draw.xFactor) * w.xMin + (d - 2) * cw);
   Draw.yFactor = ToSingle(-CheckedDivide(kLogicalSize - 3.5 * ch, static_cast<double>(w.yMax) - w.yMin));
   Draw.yOffset = ToSingle(-static_cast<double>(Draw.yFactor) * w.yMax + 1.5 * ch);
+  if (w.plotType == 3) MakeRound(w, DrawnAspect());
   Draw.plotLeft = ToShort(static_cast<double>(w.xMin) * Draw.xFactor + Draw.xOffset);
   Draw.plotRight = ToShort(static_cast<double>(w.xMax) * Draw.xFactor + Draw.xOffset);
   Draw.plotBottom = ToShort(static_cast<double>(w.yMin) * Draw.yFactor + Draw.yOffset);
@@ -71,6 +115,7 @@ void ApplyViewArea() {
     default:  // no view area chosen: the magnification stays
       break;
   }
+  if (w.plotType == 3 && w.viewArea >= 1 && w.viewArea <= 4) KeepRound(w, sw, sh);
   SetPictureViewport();
 }
 

@@ -9,6 +9,7 @@
 #include "core/numbers.h"
 #include "core/main_commands.h"
 #include "core/window_data.h"
+#include "core/work_guard.h"
 #include "platform/platform.h"
 #include "plot/draw_context.h"
 #include "plot/draw_plot.h"
@@ -40,15 +41,17 @@ bool Ready(int slot) {
   if (slot < 1 || slot > kMaxSlots || !SlotInUse(slot) || !WindowMetafiles[static_cast<size_t>(slot)]) return false;
   const PlotWindow& w = WindowTable[slot];
   if (w.numSignals == 0 || w.numSamples < 1 || w.xMin == kUnsetRange) return false;
-  if (WindowForms[slot].rangeBoxesVisible || DrawingInProgress()) return false;
-  const int16_t b = AppState.busyCode;
-  return b != kBusyLoading && b != kBusyLoadFailed && b != kBusyAbort && b != kBusyDrawing && b != kBusySizing;
+  return !WindowForms[slot].rangeBoxesVisible && !DrawingInProgress() && !BusyWithWork();
 }
 
 // The window under the pointer becomes the working context, as when it
-// is activated.
-void SwitchTo(int slot) {
-  if (CurrentWindow != slot) PlotWindowActivated(SlotTag(slot));
+// is activated. Not while busyCode holds a code (a drag, a stale abort):
+// activation then leaves the work array as it is, so the wheel must not act.
+bool SwitchTo(int slot) {
+  if (CurrentWindow == slot) return true;
+  if (AppState.busyCode != kBusyIdle) return false;
+  PlotWindowActivated(SlotTag(slot));
+  return CurrentWindow == slot;
 }
 
 std::array<std::string, 4> Boxes(int slot) {
@@ -172,8 +175,7 @@ WheelAxes WheelAxesOf(int shift) {
 }
 
 void PlotWheelZoom(int slot, int steps, int shift, double px, double py) {
-  if (steps == 0 || !Ready(slot)) return;
-  SwitchTo(slot);
+  if (steps == 0 || !Ready(slot) || !SwitchTo(slot)) return;
   ZoomStep step(slot);
   const WheelAxes axes = WheelAxesOf(shift);
   const bool alongX = axes != WheelAxes::Y, alongY = axes != WheelAxes::X;
@@ -210,8 +212,7 @@ void PlotWheelZoom(int slot, int steps, int shift, double px, double py) {
 }
 
 void PlotWheelPan(int slot, int steps) {
-  if (steps == 0 || !Ready(slot)) return;
-  SwitchTo(slot);
+  if (steps == 0 || !Ready(slot) || !SwitchTo(slot)) return;
   ZoomStep step(slot);
   PlotWindow& w = WindowTable[slot];
   const WindowControls& f = WindowForms[slot];

@@ -28,10 +28,21 @@ class Body {
     largest_ = std::max(largest_, size);
   }
   void Simple(WmfFunction f, std::initializer_list<int16_t> params) {
-    Begin(f);
-    for (int16_t p : params) PutI16(out_, p);
-    Finish();
+    // The most frequent records (move, line): built whole, appended once.
+    char bytes[6 + 2 * 8];
+    const uint32_t words = static_cast<uint32_t>(3 + params.size());
+    size_t n = 0;
+    for (int i = 0; i < 4; ++i) bytes[n++] = static_cast<char>((words >> (8 * i)) & 0xFF);
+    bytes[n++] = static_cast<char>(static_cast<uint16_t>(f) & 0xFF);
+    bytes[n++] = static_cast<char>(static_cast<uint16_t>(f) >> 8);
+    for (int16_t p : params) {
+      bytes[n++] = static_cast<char>(static_cast<uint16_t>(p) & 0xFF);
+      bytes[n++] = static_cast<char>(static_cast<uint16_t>(p) >> 8);
+    }
+    out_.append(bytes, n);
+    largest_ = std::max(largest_, words);
   }
+  void Reserve(size_t bytes) { out_.reserve(bytes); }
 
   // The lowest free slot of the object table for a new object of handle h
   // (0 for an object of the writer's own).
@@ -186,6 +197,7 @@ uint16_t WmfPlaceableChecksum(const std::string& header) {
 
 std::string WmfBody(const Recording& rec) {
   Body b;
+  b.Reserve(rec.records().size() * 10 + 64);
   // The writer's hollow brush holds slot 0 for the whole picture.
   b.Take(0);
   b.Begin(WmfFunction::CreateBrushIndirect);
@@ -210,7 +222,11 @@ std::string WmfBody(const Recording& rec) {
   return out;
 }
 
-std::string WmfFile(const Recording& rec) { return WmfPlaceableHeader() + WmfBody(rec); }
+std::string WmfFile(const Recording& rec) {
+  std::string file = WmfPlaceableHeader();
+  file += WmfBody(rec);
+  return file;
+}
 
 std::string WmfSingleByte(const std::string& text) {
   std::string out;

@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "core/load_pipeline.h"
+#include "core/main_commands.h"
 #include "core/status.h"
 #include "core/window_data.h"
+#include "core/work_guard.h"
 #include "plot/draw_plot.h"
 #include "plot/replay.h"
 #include "plot/scaling.h"
@@ -118,6 +121,23 @@ void NoteRangeEdit(int slot) {
   if (!Valid(slot)) return;
   History& h = g_history[static_cast<size_t>(slot)];
   if (!h.pendingEdit) h.pendingEdit = CurrentZoomState(slot);
+}
+
+namespace {
+bool SwitchForKeys(int slot) {
+  if (!Valid(slot) || !SlotInUse(slot) || BusyWithWork() || DrawingInProgress()) return false;
+  // Activation with a code in busyCode leaves the work array as it is.
+  if (CurrentWindow != slot && AppState.busyCode != kBusyIdle) return false;
+  if (CurrentWindow != slot) PlotWindowActivated(SlotTag(slot));
+  return CurrentWindow == slot;
+}
+}  // namespace
+
+void ZoomBackIn(int slot) {
+  if (SwitchForKeys(slot)) ZoomBack();
+}
+void ZoomForwardIn(int slot) {
+  if (SwitchForKeys(slot)) ZoomForward();
 }
 
 void ZoomBack() { Walk(&History::back, &History::forward, kNoPreviousZoomText); }

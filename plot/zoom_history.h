@@ -45,6 +45,10 @@ void NoteRangeEdit(int slot);
 // says so and nothing changes.
 void ZoomBack();
 void ZoomForward();
+// The same for the window of a picture box (its keys): the window becomes
+// the working context first. Nothing while an operation runs.
+void ZoomBackIn(int slot);
+void ZoomForwardIn(int slot);
 
 // The way back and forward of a slot are forgotten (Rescale Now, a new load,
 // the window unloaded).

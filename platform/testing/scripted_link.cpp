@@ -6,9 +6,9 @@ void ScriptedLink::Accept() {
   events_->DestinationOpened();
 }
 
-void ScriptedLink::Refuse() {
+void ScriptedLink::Refuse(const std::string& reason) {
   pending_ = false;
-  events_->DestinationFailed();
+  events_->DestinationFailed(reason);
 }
 
 void ScriptedLink::Push(const std::string& text) {
@@ -28,7 +28,7 @@ void ScriptedLink::BreakLink() {
 }
 
 void ScriptedLink::ClientOpens() { events_->SourceOpened(); }
-bool ScriptedLink::ClientExecutes(const std::string& command) { return events_->SourceExecute(command); }
+LinkAnswer ScriptedLink::ClientExecutes(const std::string& command) { return events_->SourceExecute(command); }
 void ScriptedLink::ClientLeaves() { events_->SourceClosed(); }
 void ScriptedLink::ClientFails() { events_->SourceError(); }
 
@@ -40,9 +40,18 @@ void ScriptedLink::Run() {
   }
 }
 
-bool ScriptedLink::OpenLink(const std::string& topic, const std::string& item) {
+bool ScriptedLink::OfferLink(const std::string& link, std::string&) {
+  log.push_back("offer " + link);
+  clipboardLink = link;
+  return true;
+}
+
+bool ScriptedLink::OpenLink(const std::string& topic, const std::string& item, std::string& error) {
   log.push_back("open " + topic + " " + item);
-  if (!openSucceeds) return false;
+  if (!openSucceeds) {
+    error = "No program serves the link topic " + topic;
+    return false;
+  }
   pending_ = true;
   return true;
 }

@@ -12,18 +12,18 @@
 class ScriptedLink : public LinkTransport {
  public:
   // --- script ---------------------------------------------------------
-  std::string clipboardLink;     // what ClipboardLink answers
+  std::string clipboardLink;     // what ClipboardLink answers (OfferLink sets it)
   bool openSucceeds = true;      // OpenLink's answer
   bool sourceSucceeds = true;    // StartSource's answer
   // The other program accepts the link / refuses it / pushes / ends it.
   void Accept();
-  void Refuse();
+  void Refuse(const std::string& reason = "refused");
   void Push(const std::string& text);
   void EndLink();
   void BreakLink();
   // Another program opens a conversation, sends a command, leaves, fails.
   void ClientOpens();
-  bool ClientExecutes(const std::string& command);
+  LinkAnswer ClientExecutes(const std::string& command);
   void ClientLeaves();
   void ClientFails();
   // Delivers the queued events.
@@ -36,7 +36,8 @@ class ScriptedLink : public LinkTransport {
 
   // --- LinkTransport --------------------------------------------------
   std::string ClipboardLink() override { return clipboardLink; }
-  bool OpenLink(const std::string& topic, const std::string& item) override;
+  bool OfferLink(const std::string& link, std::string& error) override;
+  bool OpenLink(const std::string& topic, const std::string& item, std::string& error) override;
   void CloseLink() override;
   bool StartSource(const std::string& topic, std::string& error) override;
   void StopSource() override { servedTopic.clear(); }

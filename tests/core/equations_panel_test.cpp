@@ -267,6 +267,16 @@ TEST_F(EquationsPanel, NumberOfPointsBoxCorrectsWithABeepAndWaitsForEvaluate) {
     EXPECT_EQ(WindowTable[1].numSamples, 200);
     EXPECT_EQ(SlotSamples[1].samples, 200);
   }
+  // The typed count survives the panel coming to the front again (as after
+  // a message box), not the choice of another window.
+  EqnNumSampTyped(c, "150");
+  PanelActivate(c);
+  EXPECT_EQ(c.txtNumSamp, "150");
+  Loaded(2, 1, 30);
+  Show(2);
+  EXPECT_EQ(c.txtNumSamp, "30");
+  Show(1);
+  EXPECT_EQ(c.txtNumSamp, "200");
   // Evaluate takes the box's count.
   EqnNumSampTyped(c, "40000");
   SetEquation(1, "i");

@@ -114,7 +114,7 @@ TEST_F(FileOperations, WindowListRulesForLoadAndSave) {
   EXPECT_EQ(FileDialog.windowItems[2], "03>");
   EXPECT_EQ(FileDialog.windowCurrent, 2);
   EXPECT_TRUE(FileDialog.windowSelected[2]);
-  EXPECT_EQ(FileDialog.fileTypes, (std::vector<std::string>{"Vantorel", "DADiSP", "Spice"}));
+  EXPECT_EQ(FileDialog.fileTypes, (std::vector<std::string>{"Vantorel", "DADiSP", "Spice", "Spice Raw"}));
 
   WindowTable[2] = PlotWindow{};
   InUse(3);
@@ -152,11 +152,14 @@ TEST_F(FileOperations, TheLastPathSetsPatternFilterAndFile) {
   EXPECT_TRUE(FileDialog.operateEnabled);
   EXPECT_EQ(FileDialog.folders.back().path, dir + "/sub");
 
-  // No filter fits: the pattern still comes from the path.
+  // No filter fits: "*.*" is selected, and the list shows every file, as
+  // it says (not the path's pattern, which would hide files under "*.*").
   LoadRequest.filters[2] = "*.csv";
   SelectFileOperation(FileOp::Load);
   EXPECT_EQ(FileDialog.filter, 4);
-  EXPECT_EQ(FileDialog.pattern, "*.DAT");
+  EXPECT_EQ(FileDialog.pattern, "*.*");
+  EXPECT_EQ(FileDialog.files.size(), 3u);
+  EXPECT_EQ(FileDialog.files[static_cast<size_t>(FileDialog.fileSelected)], "RUN4.DAT");
   // Build shows every file and its own filters.
   SelectFileOperation(FileOp::Build);
   EXPECT_EQ(FileDialog.pattern, "*.*");

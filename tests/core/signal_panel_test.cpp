@@ -295,6 +295,13 @@ TEST_F(SignalPanel, AddFromTheListUsesTheChosenFreeSlot) {
   EXPECT_EQ(WindowTable[5].dataSetName, "Five");
   EXPECT_EQ(CurrentWindow, 5);
   EXPECT_EQ(AppState.newWindowState, 2);
+  // The panel shows the new window, waiting for its equations.
+  EXPECT_EQ(c.cboWindow, 4);
+  EXPECT_EQ(c.cboWindowItems[4], "05> Five");
+  EXPECT_TRUE(c.headerEnabled);
+  EXPECT_EQ(c.cmdAddWindowCaption, "Delete");
+  ASSERT_EQ(c.eqn.grdEqn.size(), 3u);
+  EXPECT_EQ(c.eqn.grdEqn[2].equation, "?");
 }
 
 TEST_F(SignalPanel, FullTableGetsAMessageAndNoWindow) {
@@ -360,6 +367,20 @@ TEST_F(SignalPanel, SignalAddedButNotEvaluatedIsDrawnAsNothing) {
     EXPECT_EQ(platform->status.find("Error"), std::string::npos) << platform->status;
     EXPECT_EQ(platform->mdiLog.back(), "repaint 1");
   }
+}
+
+TEST_F(SignalPanel, RedrawOfANewWindowBeforeEvaluateSaysSoOnce) {
+  PanelOpenForNewWindow(c);
+  platform->QueueInput("Fresh");
+  PanelActivate(c);
+  WindowForms[1].picWidth = 400;
+  WindowForms[1].picHeight = 300;
+  PanelAddSignal(c);
+  platform->QueueAnswer(MsgAnswer::Ok);
+  PanelRedraw(c);
+  EXPECT_EQ(platform->BoxTexts(), std::vector<std::string>{kNoSamplesYetText});
+  // The window still waits for its data.
+  EXPECT_EQ(AppState.newWindowState, 2);
 }
 
 TEST_F(SignalPanel, ControlStatesFollowThePanelsState) {

@@ -9,6 +9,7 @@
 #include "core/window_data.h"
 #include "dsp/statistics.h"
 #include "plot/draw_context.h"
+#include "plot/draw_plot.h"
 #include "support/fixture.h"
 
 namespace {
@@ -182,17 +183,17 @@ TEST_F(Statistics, SampleRangeFromTheXRange) {
   for (const Row& r : rows) {
     WindowTable[1].xMin = r.xMin;
     WindowTable[1].xMax = r.xMax;
-    SampleSpan span = StatisticsSampleRange(WindowTable[1], SlotSamples[1]);
+    SampleSpan span = StatisticsSampleRange(WindowTable[1], SlotSamples[1], WindowForms[1]);
     EXPECT_EQ(span.first, r.first) << r.name;
     EXPECT_EQ(span.last, r.last) << r.name;
   }
   // X[N] equal to X[1] and a window without samples.
   MakeWindow(3, "flat", {2, 2, 2}, {{1, 2, 3}});
-  SampleSpan flat = StatisticsSampleRange(WindowTable[3], SlotSamples[3]);
+  SampleSpan flat = StatisticsSampleRange(WindowTable[3], SlotSamples[3], WindowForms[3]);
   EXPECT_EQ(flat.first, 1);
   EXPECT_EQ(flat.last, 3);
   WindowTable[3].numSamples = 0;
-  EXPECT_EQ(StatisticsSampleRange(WindowTable[3], SlotSamples[3]).count(), 0);
+  EXPECT_EQ(StatisticsSampleRange(WindowTable[3], SlotSamples[3], WindowForms[3]).count(), 0);
 }
 
 // A zoomed window reports the samples it shows; a range beyond the data
@@ -241,8 +242,9 @@ TEST_F(Statistics, PrintedPagesRepeatTheHeading) {
   EXPECT_TRUE(PaginateReport("", 1440, 240).empty());
 }
 
-// A drawn log-X window holds its range as decades; the samples it shows are
-// those whose X lies in the range, for log-spaced and for even X alike.
+// A drawn log-X window holds its range as decades and its range boxes the
+// data values; the samples it shows are those whose X lies in that range,
+// for log-spaced and for even X alike. Not drawn yet, it holds data values.
 TEST_F(Statistics, LogXWindowCoversItsVisibleSamples) {
   std::vector<float> decades;  // 10 .. 100000, five samples a decade
   for (int k = 0; k <= 20; ++k) decades.push_back(std::pow(10.0f, 1 + k / 5.0f));
@@ -252,16 +254,20 @@ TEST_F(Statistics, LogXWindowCoversItsVisibleSamples) {
     const char* name;
     const std::vector<float>* x;
     bool log;
-    float xMin, xMax;  // as the window holds them after a drawing
+    float xMin, xMax;          // as the window holds them
+    const char *box1, *box2;  // txtX1, txtX2
     int first, last;
   } rows[] = {
-      {"log, full range", &decades, true, 1, 5, 1, 21},
-      {"log, ranges snapped beyond the data", &decades, true, 0, 6, 1, 21},
-      {"log, zoomed to 100 .. 1000", &decades, true, 2, 3, 6, 11},
-      {"log, range beyond the data", &decades, true, 6, 7, 1, 0},
-      {"log, even X, one decade", &even, true, 0, 1, 1, 10},
-      {"linear, full range", &even, false, 1, 100, 1, 100},
-      {"linear, first half", &even, false, 1, 50.5f, 1, 50},
+      {"log, drawn, full range", &decades, true, 1, 5, "10", "100000", 1, 21},
+      {"log, drawn, ranges snapped beyond the data", &decades, true, 0, 6, "1", "1000000", 1, 21},
+      {"log, drawn, zoomed to 100 .. 1000", &decades, true, 2, 3, "100", "1000", 6, 11},
+      {"log, drawn, rounded boxes", &decades, true, 2, 3, "99.99999", "1000.0001", 6, 11},
+      {"log, drawn, range beyond the data", &decades, true, 6, 7, "1000000", "1E+07", 1, 0},
+      {"log, even X, one decade", &even, true, 0, 1, "1", "10", 1, 10},
+      {"log, not drawn yet: data values", &decades, true, 100, 1000, "", "", 6, 11},
+      {"log, unset range", &decades, true, kUnsetRange, kUnsetRange, "", "", 1, 21},
+      {"linear, full range", &even, false, 1, 100, "1", "100", 1, 100},
+      {"linear, first half", &even, false, 1, 50.5f, "", "", 1, 50},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -269,7 +275,9 @@ TEST_F(Statistics, LogXWindowCoversItsVisibleSamples) {
     WindowTable[1].xLog = r.log ? kTrue : kFalse;
     WindowTable[1].xMin = r.xMin;
     WindowTable[1].xMax = r.xMax;
-    SampleSpan span = StatisticsSampleRange(WindowTable[1], SlotSamples[1]);
+    WindowForms[1].txtX1 = r.box1;
+    WindowForms[1].txtX2 = r.box2;
+    SampleSpan span = StatisticsSampleRange(WindowTable[1], SlotSamples[1], WindowForms[1]);
     EXPECT_EQ(span.first, r.first);
     EXPECT_EQ(span.last, r.last);
   }
@@ -278,8 +286,41 @@ TEST_F(Statistics, LogXWindowCoversItsVisibleSamples) {
   WindowTable[2].xLog = kTrue;
   WindowTable[2].xMin = 2;
   WindowTable[2].xMax = 3;
+  WindowForms[2].txtX1 = "100";
+  WindowForms[2].txtX2 = "1000";
   std::string report = BuildStatisticsReport();
   EXPECT_NE(report.find("# of samples =  6\r\n"), std::string::npos) << report;
   EXPECT_NE(report.find("Maximum Y= 1000 @ [   11] X= 1000\r\n"), std::string::npos) << report;
   EXPECT_EQ(report.find("No samples"), std::string::npos);
+}
+
+// The bundled example's third window is a filter response on a log X axis:
+// loaded, and drawn (its range then held in decades), its report lists all
+// of its samples.
+TEST_F(Statistics, LoadedLogXExampleReportsItsSamples) {
+  LoadRequest.path = DataPath("../../examples/demo.dat");
+  LoadRequest.fileType = "Vantorel";
+  AppState.firstLoadWindow = 1;
+  RunLoadPipeline("loadfile");
+  ASSERT_TRUE(SlotInUse(3));
+  ASSERT_TRUE(WindowTable[3].xLog);
+  for (bool drawn : {false, true}) {
+    SCOPED_TRACE(drawn ? "drawn" : "not drawn");
+    if (drawn) {
+      WindowForms[3].picWidth = 600;
+      WindowForms[3].picHeight = 400;
+      CurrentWindow = 3;
+      LoadWorkArray(3);
+      DrawPlot();
+      ASSERT_LT(WindowTable[3].xMax, 10);  // decades
+    }
+    std::string report = BuildStatisticsReport();
+    size_t at = report.find("Window#3: ");
+    ASSERT_NE(at, std::string::npos) << report;
+    std::string third = report.substr(at);
+    EXPECT_EQ(third.find("No samples"), std::string::npos) << third.substr(0, 300);
+    EXPECT_NE(third.find("# of samples =  " + std::to_string(WindowTable[3].numSamples) + "\r\n"),
+              std::string::npos)
+        << third.substr(0, 300);
+  }
 }

@@ -254,7 +254,9 @@ def test_a_text_file_loaded_as_spice_changes_nothing_that_was_there(run):
             app.click(slots["x"] + 20, slots["y"] + 8)
         types = app.widget("cboFileType")
         app.click(types["x"] + types["w"] // 2, types["y"] + types["h"] // 2)
-        app.key("End", "Return")  # the last type: Spice
+        app.key("Home")  # from the top (the last load's type may be chosen already) ...
+        app.type("Spice")  # ... to the first type of that name
+        app.key("Return")
         wait_for(lambda: (app.widget("cboFileType") or {}).get("text") == "Spice", 10, "the Spice type chosen")
         expect(app.widget("lstWindow")["text"].startswith("01>" if into_first else "04>"),
                f"the load goes into {app.widget('lstWindow')['text']!r}")

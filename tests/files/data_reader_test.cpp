@@ -475,10 +475,12 @@ TEST_F(ReaderTest, FilesThatOpenThemselvesStop) {
 
 TEST_F(ReaderTest, ACommandFileRunsItsLinesOnly) {
   LinkState = 3;
+  WindowTable[1].dataSetName = "open";  // a command's entries go to open windows
   Load("num_sig=3\nsignal=Renamed\n");
   EXPECT_EQ(AppState.busyCode, kBusyLoading);
   EXPECT_EQ(AppState.loadWindowCount, 0);
   EXPECT_EQ(LoadRequest.numSignals, 3);
+  EXPECT_EQ(WindowTable[1].signalNames[1], "Renamed");
 }
 
 TEST_F(ReaderTest, ACompletedReadHidesTheFileOperationsDialog) {

@@ -38,7 +38,7 @@ TEST(LinkFrames, BadHeadersAndOversizedMessagesEndTheConversation) {
       "EXEC -1\nx",                                          // not a count
       "EXEC 1x\nx",
       "EXEC  1\nx",
-      "ACK 1\nx",                                            // an answer carries nothing
+      "NACK " + std::to_string(kMaxLinkCommand + 1) + "\n",  // an answer is a short text
       "EXEC " + std::to_string(kMaxLinkCommand + 1) + "\n",  // over its bound
       "DATA " + std::to_string(kMaxLinkData + 1) + "\n",
       "DATA 99999999999999999999999\n",                      // beyond any number

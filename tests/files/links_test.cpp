@@ -6,7 +6,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/load_pipeline.h"
 #include "core/main_commands.h"
+#include "core/window_data.h"
+#include "files/link_items.h"
 #include "files/links.h"
 #include "platform/testing/scripted_link.h"
 #include "support/fixture.h"
@@ -30,9 +33,10 @@ class LinksTest : public VtTest {
   // program accepts the link.
   void OpenLink(const std::string& data) {
     link.clipboardLink = "Calc|Book1!R1C1:R3C2";
-    platform->clipboard = data;
+    platform->clipboard = "not the item's text";
     CmdPasteLink();
     link.Accept();
+    link.Push(data);  // the source's first push
   }
   std::string LinkFile() {
     std::ifstream in(platform->programFolder + kLinkDataFile, std::ios::binary);
@@ -156,19 +160,21 @@ TEST_F(LinksTest, TheLinkEndsByPasteLinkBySourceOrByError) {
   }
 }
 
-TEST_F(LinksTest, AFailedSetupUnchecksSilently) {
+TEST_F(LinksTest, AFailedSetupUnchecksWithoutABoxAndSaysWhyInTheStatusLine) {
   link.clipboardLink = "Calc|Book1!A1";
   link.openSucceeds = false;
   CmdPasteLink();
   EXPECT_FALSE(PasteLinkChecked);
   EXPECT_EQ(DDEData.linkMode, 0);
+  EXPECT_EQ(platform->status, " No program serves the link topic Calc|Book1");
 
   link.openSucceeds = true;
   CmdPasteLink();
   EXPECT_EQ(DDEData.linkMode, 1);
-  link.Refuse();  // the other program does not know the item
+  link.Refuse("No open window is named 'A1' (items are w1 .. w12).");  // the other program does not know the item
   EXPECT_FALSE(PasteLinkChecked);
   EXPECT_EQ(DDEData.linkMode, 0);
+  EXPECT_EQ(platform->status, " The link was not opened: No open window is named 'A1' (items are w1 .. w12).");
   EXPECT_TRUE(platform->boxes.empty());
 }
 
@@ -233,7 +239,7 @@ TEST_F(LinksTest, AnExecuteCommandRunsItsHeaderLinesAndCreatesNoWindow) {
     Commands.active = active;
     platform->statusHistory.clear();
     link.ClientOpens();
-    EXPECT_TRUE(link.ClientExecutes("comment=Remote run " + std::to_string(active) + "\n"));
+    EXPECT_TRUE(link.ClientExecutes("comment=Remote run " + std::to_string(active) + "\n").ok);
     EXPECT_EQ(AppState.comment, "Remote run " + std::to_string(active));
     EXPECT_EQ(DDEData.text, "comment=Remote run " + std::to_string(active) + "\n");
     EXPECT_EQ(LinkState, 2);
@@ -252,7 +258,7 @@ TEST_F(LinksTest, AnExecuteCommandDuringAHotLinkIsNotLoadedAsData) {
   OpenLink("0 1\n1 2\n");
   ASSERT_EQ(platform->plotWindows[1].showCount, 1);
   link.ClientOpens();
-  EXPECT_TRUE(link.ClientExecutes("comment=While linked"));
+  EXPECT_TRUE(link.ClientExecutes("comment=While linked").ok);
   EXPECT_EQ(AppState.comment, "While linked");
   EXPECT_EQ(platform->plotWindows[1].showCount, 1);
   EXPECT_EQ(platform->plotWindows.size(), 1u);
@@ -262,7 +268,7 @@ TEST_F(LinksTest, AnExecuteCommandDuringAHotLinkIsNotLoadedAsData) {
   EXPECT_TRUE(platform->boxes.empty());
   // A Spice type from an earlier load does not read the command as a listing.
   LoadRequest.fileType = "Spice";
-  EXPECT_TRUE(link.ClientExecutes("comment=Spice before"));
+  EXPECT_TRUE(link.ClientExecutes("comment=Spice before").ok);
   EXPECT_EQ(AppState.comment, "Spice before");
   EXPECT_EQ(LoadRequest.fileType, "Spice");
 }
@@ -289,6 +295,7 @@ TEST_F(LinksTest, EventsWaitWhileALoadRunsOrAnotherEventIsHandled) {
   CmdPasteLink();
   platform->onDoEvents = [&] { seen = seen && !events.MayDeliver(); };
   link.Accept();
+  link.Push("0 1\n1 2\n");
   EXPECT_GT(platform->doEventsCount, 0);
   EXPECT_TRUE(seen);
 }
@@ -303,6 +310,160 @@ TEST_F(LinksTest, TheSourceServesTheCommandLineTopic) {
   link.sourceSucceeds = false;
   EXPECT_FALSE(StartLinkSource(error));
   EXPECT_EQ(error, "name in use");
+}
+
+}  // namespace
+
+namespace {
+
+std::string Rows(int count, int factor) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += std::to_string(i) + "," + std::to_string(i * factor % 1000) + "\n";
+  return text;
+}
+
+class LinkLimitsTest : public LinksTest {
+ protected:
+  // Windows 1 and 2 loaded from a file, as a user would have them.
+  void LoadTwoWindows() {
+    std::string path = (TempDir() / "two.dat").string();
+    std::ofstream(path) << "DataSet=one\nsignal=a; b\nmap=1; 2\nData\n0, 1, 2\n1, 3, 4\n2, 5, 6\n";
+    LoadRequest.path = path;
+    AppState.firstLoadWindow = 1;
+    RunLoadPipeline("test");
+    ASSERT_TRUE(SlotInUse(1) && SlotInUse(2));
+    CurrentWindow = 1;
+    LoadWorkArray(1);
+  }
+};
+
+TEST_F(LinkLimitsTest, APushBeyondTheSamplesOfAWindowFillsTheLinksWindowOnly) {
+  LoadTwoWindows();
+  const std::vector<float> second = SlotSamples[2].data;
+  const std::string secondName = WindowTable[2].dataSetName;
+  OpenLink("0,1\n1,2\n");
+  ASSERT_EQ(DDEData.tag, "3");
+  platform->boxes.clear();
+  struct Case {
+    const char* name;
+    std::string text;
+    int samples;
+    const char* status;
+  } cases[] = {
+      {"40000 rows", Rows(40000, 7), 32767, " Link data: 7233 rows beyond the 32767 samples of window 3 were dropped"},
+      {"two data sets", "0,1\n1,2\n2,3\n\nDataSet=more\nData\n5,5\n6,6\n",
+       3, " Link data: 2 rows beyond the 32767 samples of window 3 were dropped"},
+      {"entries for two windows", "signal=mine; theirs\ndataset=x; y\n0,1\n1,2\n", 2, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    link.Push(c.text);
+    EXPECT_EQ(WindowTable[3].numSamples, c.samples);
+    EXPECT_FALSE(SlotInUse(4));
+    EXPECT_EQ(SlotSamples[2].data, second);
+    EXPECT_EQ(WindowTable[2].signalNames[1], "b");
+    EXPECT_EQ(WindowTable[2].dataSetName, secondName);
+    if (c.status) EXPECT_TRUE(StatusSeen(c.status));
+  }
+  EXPECT_EQ(WindowTable[3].signalNames[1], "mine");
+  EXPECT_TRUE(platform->boxes.empty());
+  EXPECT_FLOAT_EQ(SlotSamples[3].at(2, 1), 2.0f);
+}
+
+TEST_F(LinkLimitsTest, CommandsChangeTheWindowsTheyAddressAndSayWhatTheyCouldNot) {
+  LoadTwoWindows();
+  struct Case {
+    const char* command;
+    bool ok;
+    const char* answer;  // the start of the negative answer
+  } cases[] = {
+      {"plot_type=hist", true, ""},
+      {"set_x=0.5, 1.5; 1, 2", true, ""},
+      {"signal=Renamed", true, ""},
+      {"dataset=; Second", true, ""},
+      {"set_y=1, 2; 3, 4; 5, 6", false, "Window 3 is not open: entry 3 of 'set_y=1, 2; 3, 4; 5, 6' was not applied"},
+      {"bogus=1", false, "Unrecognized data header keyword. File type: Vantorel\n'bogus=1'\nContinue anyway ?"},
+      {"map=1", false, "A map entry applies to data being loaded"},
+      {"marker=99999", false, "Error: [Overflow] Reading MARKER line"},
+      {"zoom=full\nnonsense\nredraw", false, "Unrecognized data header keyword"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    LinkAnswer a = link.ClientExecutes(c.command);
+    EXPECT_EQ(a.ok, c.ok) << a.text;
+    EXPECT_EQ(a.text.substr(0, std::string(c.answer).size()), c.answer);
+  }
+  EXPECT_TRUE(platform->boxes.empty());  // not one box for a command
+  // Entry 1 went to the current window, entry 2 to the next slot.
+  EXPECT_FLOAT_EQ(WindowTable[1].xMin, 0.5f);
+  EXPECT_FLOAT_EQ(WindowTable[2].xMax, 2.0f);
+  EXPECT_EQ(WindowTable[1].signalNames[1], "Renamed");
+  EXPECT_EQ(WindowTable[2].signalNames[1], "b");
+  EXPECT_EQ(WindowTable[1].plotType, 2);
+  EXPECT_EQ(platform->plotWindows[2].caption, " 2: Second");
+  EXPECT_FLOAT_EQ(WindowTable[1].yMin, 1.0f);  // entries before the missing window count
+  EXPECT_FLOAT_EQ(WindowTable[2].yMin, 3.0f);
+  EXPECT_EQ(WindowTable[1].numSignals, 1);  // the map changed nothing
+  EXPECT_FALSE(SlotInUse(3));
+
+  // With no window open, a window command says so.
+  UnloadPlotWindow(1);
+  UnloadPlotWindow(2);
+  CurrentWindow = 0;
+  for (const char* command : {"set_x=0, 1", "zoom=full", "marker=1, 1", "redraw"}) {
+    LinkAnswer a = link.ClientExecutes(command);
+    EXPECT_FALSE(a.ok) << command;
+    EXPECT_EQ(a.text, std::string("No window is open for the command '") + command + "'");
+  }
+  EXPECT_TRUE(platform->boxes.empty());
+}
+
+TEST_F(LinkLimitsTest, WithTwelveWindowsOpenCommandsStillApplyAndOpenFileSaysWhy) {
+  std::string path = (TempDir() / "twelve.dat").string();
+  std::ofstream(path) << "map=1;1;1;1;1;1;1;1;1;1;1;1\nData\n0, 1\n1, 3\n";
+  LoadRequest.path = path;
+  AppState.firstLoadWindow = 1;
+  RunLoadPipeline("test");
+  ASSERT_TRUE(SlotInUse(12));
+  CurrentWindow = 12;
+  LoadWorkArray(12);
+  EXPECT_TRUE(link.ClientExecutes("zoom=full").ok);
+  EXPECT_EQ(WindowTable[12].viewArea, 4);
+  LinkAnswer a = link.ClientExecutes("open_file=" + path);
+  EXPECT_FALSE(a.ok);
+  EXPECT_EQ(a.text, kTooManyWindowsText);
+  EXPECT_TRUE(platform->boxes.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LinksTest, WindowItemsNameOpenWindowsAndChangeTheirFingerprintWithTheirData) {
+  WindowTable[3].dataSetName = "three";
+  WindowTable[3].numSamples = 2;
+  WindowTable[3].numSignals = 1;
+  SlotSamples[3].Redim(2, 1);
+  CurrentWindow = 3;
+  struct Row { const char* item; int slot; bool served; } rows[] = {
+      {"w3", 3, true}, {"W3", 3, true}, {" 3 ", 3, true}, {"", 3, true},
+      {"w4", 4, false}, {"w0", 0, false}, {"w13", 0, false}, {"w", 0, false}, {"3a", 0, false}, {"w-1", 0, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.item);
+    EXPECT_EQ(WindowItemSlot(r.item), r.slot);
+    LinkAnswer a = ServeWindowItem(r.item);
+    EXPECT_EQ(a.ok, r.served);
+    if (r.served) EXPECT_EQ(a.text, "w3");
+  }
+  uint64_t before = 0, after = 0;
+  ASSERT_TRUE(WindowItemVersion("w3", before));
+  SlotSamples[3].at(2, 1) = 5.0f;
+  ASSERT_TRUE(WindowItemVersion("w3", after));
+  EXPECT_NE(before, after);
+  ASSERT_TRUE(WindowItemVersion("w3", before));
+  EXPECT_EQ(before, after);  // nothing changed: nothing to push
+  EXPECT_FALSE(WindowItemVersion("w4", after));
 }
 
 }  // namespace

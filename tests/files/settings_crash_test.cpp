@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "core/globals.h"
+#include "files/atomic_file.h"
 #include "files/settings_fixture.h"
 
 namespace {
@@ -63,7 +64,7 @@ TEST_F(SettingsTest, AKillDuringWritingNeverDamagesWinIni) {
   std::mt19937 random(seed);
   std::uniform_int_distribution<long> delay(0, spread);
   const int kills = KillCount();
-  int midWrite = 0;  // kills that left a temporary file: caught between write and rename
+  int midWrite = 0;  // kills that left the writer's temporary file: caught between its creation and rename
   for (int k = 0; k < kills; ++k) {
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
@@ -92,10 +93,14 @@ TEST_F(SettingsTest, AKillDuringWritingNeverDamagesWinIni) {
     ASSERT_TRUE(platform->boxes.empty());
     ASSERT_GE(AppOptions.numDigits, 4);
     for (const auto& e : std::filesystem::directory_iterator(TempDir()))
-      if (e.path().filename().string().rfind("WIN.TMP", 0) == 0) {
+      if (IsAtomicTemporaryName(e.path().filename().string())) {
         ++midWrite;
         std::filesystem::remove(e.path());
       }
+  }
+  // Nearly half the kills land in a write: with none, the test proved nothing.
+  if (kills >= 20) {
+    EXPECT_GT(midWrite, 0) << "no kill hit a write";
   }
   std::cout << "[ settings ] " << kills << " kills, " << midWrite
             << " of them between the start of a write and its rename; write cycle " << cycle.count()

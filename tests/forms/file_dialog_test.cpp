@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <fstream>
 #include <functional>
@@ -115,6 +117,16 @@ TEST_F(FileDialogTest, ControlsCaptionsAndTheLockedPath) {
     EXPECT_EQ(C<QPushButton>(d, "cmdOperate")->text(), "&Save");
     EXPECT_FALSE(C<QPushButton>(d, "cmdOperate")->isEnabled());
     EXPECT_EQ(C<QComboBox>(d, "cboFileType")->currentText(), "Vantorel-Binary");
+    {
+      // The box was laid out for Load's types; Save's longer ones fit too.
+      QApplication::processEvents();
+      auto* types = C<QComboBox>(d, "cboFileType");
+      QStyleOptionComboBox opt;
+      opt.initFrom(types);
+      opt.rect = types->rect();
+      QRect field = types->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, types);
+      EXPECT_GE(field.width(), types->fontMetrics().horizontalAdvance(QStringLiteral("Vantorel-Binary")));
+    }
     Q_EMIT path->textEdited("/tmp/new.dat");  // as typed
     EXPECT_TRUE(C<QPushButton>(d, "cmdOperate")->isEnabled());
 

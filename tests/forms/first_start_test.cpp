@@ -5,7 +5,11 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QAction>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QScreen>
+#include <QUrl>
 #include <fstream>
 #include <sstream>
 
@@ -37,7 +41,7 @@ class FirstStartTest : public GuiTest {
     main->ApplySavedPlacement(true);
     main->show();
     QApplication::processEvents();
-    main->KeepFirstStartPlace();
+    main->FinishStartPlacement();
   }
 };
 
@@ -80,4 +84,59 @@ TEST_F(FirstStartTest, AStoredPlaceOffTheScreenComesBackOntoIt) {
   EXPECT_EQ(main->frameGeometry().width(), TwipsToPixels(6000));
   // Not a first start: the file is not rewritten at start.
   EXPECT_EQ(PosSizeLine(), "POS_SIZE=-90000,-90000,4000,6000,0,0");
+}
+
+// A reader that fills one window per load and logs what it was asked.
+class DropAndRecentTest : public FirstStartTest {
+ protected:
+  void SetUp() override {
+    FirstStartTest::SetUp();
+    auto reader = [this] {
+      log.push_back(LoadRequest.path.substr(LoadRequest.path.rfind('/') + 1) + " " +
+                    std::to_string(AppState.firstLoadWindow) + " " + LoadRequest.fileType);
+      CommitTestDataSet(AppState.firstLoadWindow);
+    };
+    LoadPipelineSteps().readDataFile = reader;
+    LoadPipelineSteps().readSpiceListing = reader;
+    LoadPipelineSteps().drawPlot = [] {};
+    LoadPipelineSteps().rescale = [](int) {};
+    std::ofstream(TempDir() / "WIN.INI") << "[Vantorel]\nVERSION_ID=2.1\n";
+    Start();
+  }
+  std::string File(const std::string& name) {
+    std::string p = (TempDir() / name).string();
+    std::ofstream(p) << "x\n";
+    return p;
+  }
+  std::vector<std::string> log;
+};
+
+TEST_F(DropAndRecentTest, DroppedFilesLoadAndJoinTheFileMenu) {
+  QAction* first = main->action(QStringLiteral("mnuFileRecent1"));
+  ASSERT_NE(first, nullptr);
+  EXPECT_FALSE(first->isVisible());  // an older section has no list
+
+  auto* mime = new QMimeData;
+  mime->setUrls({QUrl::fromLocalFile(QString::fromStdString(File("rc.lis"))),
+                 QUrl::fromLocalFile(QString::fromStdString(File("a&b.csv")))});
+  QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(main.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(50, 50), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(main.get(), &drop);
+  QApplication::processEvents();
+  EXPECT_EQ(log, (std::vector<std::string>{"rc.lis 1 Spice", "a&b.csv 2 Vantorel"}));
+
+  // Newest first, the name shown with its folder.
+  ASSERT_TRUE(first->isVisible());
+  EXPECT_TRUE(first->text().startsWith(QStringLiteral("&1 a&&b.csv  (")));
+  EXPECT_TRUE(main->action(QStringLiteral("mnuFileRecent2"))->text().startsWith(QStringLiteral("&2 rc.lis")));
+  EXPECT_FALSE(main->action(QStringLiteral("mnuFileRecent3"))->isVisible());
+  EXPECT_NE(Ini().find("RECENT_FILES="), std::string::npos);
+
+  // Choosing an item loads that file into the first free window.
+  main->action(QStringLiteral("mnuFileRecent2"))->trigger();
+  EXPECT_EQ(log.back(), "rc.lis 3 Spice");
+  EXPECT_TRUE(main->action(QStringLiteral("mnuFileRecent1"))->text().startsWith(QStringLiteral("&1 rc.lis")));
+  delete mime;
 }

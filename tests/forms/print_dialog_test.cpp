@@ -175,8 +175,12 @@ TEST_F(PrintDialogTest, WithoutAPrinterThePdfFileIsAskedForBesideTheDataFile) {
   EXPECT_FALSE(QFile::exists(proposed));
 
   answer = QString::fromStdString((TempDir() / "chosen here.pdf").string());
+  QString told;
+  port->pdfWritten = [&told](const QString& p) { told = p; };
   PrintWindows();  // as the load pipeline does, the dialog not shown
   EXPECT_EQ(PdfPages(*answer), 1);
+  EXPECT_EQ(told, *answer);
+  port->pdfWritten = nullptr;
   EXPECT_EQ(platform->status, " Printing complete. File:" + answer->toStdString());
   EXPECT_TRUE(port->printer().outputFileName().isEmpty());
 

@@ -2,6 +2,8 @@
 // controls by name, header and symbol edits through them, Window, Add.
 #include <gtest/gtest.h>
 
+#include <QStyle>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -11,7 +13,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 #include "core/main_commands.h"
 #include "core/status.h"
@@ -111,6 +115,14 @@ TEST_F(SignalPanelForms, HeaderCommandShowsTheWindowInNamedControls) {
   EXPECT_EQ(Find<QComboBox>(f, "cboLogScale")->count(), 4);
   EXPECT_EQ(Find<QTableWidget>(f, "grdGlobal")->item(0, 2)->text(), " 2");
   EXPECT_EQ(platform->status, " ");  // cleared once the panel shows
+  // No column title is cut ("Signa", "#Samps").
+  for (const char* name : {"grdSig", "grdSymbDef", "grdGlobal"}) {
+    auto* g = Find<QTableWidget>(f, name);
+    for (int c = 0; c < g->columnCount(); ++c)
+      EXPECT_GE(g->columnWidth(c), g->fontMetrics().horizontalAdvance(g->horizontalHeaderItem(c)->text()) +
+                                       2 * g->style()->pixelMetric(QStyle::PM_HeaderMargin))
+          << name << " " << g->horizontalHeaderItem(c)->text().toStdString();
+  }
 
   // Ctrl+X in a list is swallowed with a beep.
   QKeyEvent ctrlX(QEvent::KeyPress, Qt::Key_X, Qt::ControlModifier, QString(QChar(24)));
@@ -230,7 +242,9 @@ TEST_F(SignalPanelForms, EquationsCommandEvaluatesThroughCmdEval) {
   EXPECT_FLOAT_EQ(SlotSamples[1].at(3, 1), 4.0f);
   EXPECT_FLOAT_EQ(SlotSamples[1].at(3, 2), 5.0f);
   EXPECT_TRUE(eval->isEnabled());
-  EXPECT_EQ(grid->item(0, 2)->text(), "eval");
+  // The Stat cell shows the evaluated picture.
+  EXPECT_EQ(grid->item(0, 2)->toolTip(), "eval");
+  EXPECT_FALSE(grid->item(0, 2)->data(Qt::DecorationRole).value<QPixmap>().isNull());
 }
 
 TEST_F(SignalPanelForms, EquationsTabControlsAsAUserMeetsThem) {
@@ -265,6 +279,10 @@ TEST_F(SignalPanelForms, EquationsTabControlsAsAUserMeetsThem) {
   grid->cellClicked(0, 3);
   QApplication::processEvents();
   ASSERT_TRUE(editor->isVisible());
+  // The editor taking the focus enables the Data check.
+  QFocusEvent focus(QEvent::FocusIn);
+  QCoreApplication::sendEvent(editor, &focus);
+  EXPECT_TRUE(data->isEnabled());
   Type(editor, "+1");
   EXPECT_TRUE(data->isEnabled());
   data->click();
@@ -276,4 +294,23 @@ TEST_F(SignalPanelForms, EquationsTabControlsAsAUserMeetsThem) {
   QEvent leave(QEvent::WindowDeactivate);
   QCoreApplication::sendEvent(f, &leave);
   EXPECT_FALSE(editor->isVisible());
+}
+
+TEST_F(SignalPanelForms, TheClickThatBringsThePanelToTheFrontCounts) {
+  SignalPanelForm* f = Open("mnuDataHeader");
+  ASSERT_NE(f, nullptr);
+  auto* add = Find<QPushButton>(f, "cmdAddWindow");
+  ASSERT_EQ(add->text(), "Add ...");
+  // The click is still queued when the panel's activation lets events run.
+  const QPoint at = add->rect().center();
+  QCoreApplication::postEvent(add, new QMouseEvent(QEvent::MouseButtonPress, at, add->mapToGlobal(at), Qt::LeftButton,
+                                                   Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(add, new QMouseEvent(QEvent::MouseButtonRelease, at, add->mapToGlobal(at),
+                                                   Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+  platform->QueueInput("Clicked");
+  platform->onDoEvents = [] { QCoreApplication::processEvents(); };
+  f->Activate();
+  EXPECT_EQ(platform->inputPrompts.size(), 1u);
+  EXPECT_EQ(WindowTable[1].dataSetName, "Clicked");
+  EXPECT_EQ(add->text(), "Delete");
 }

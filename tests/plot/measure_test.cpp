@@ -121,6 +121,6 @@ TEST_F(MeasureTest, TextAndUnitsAndWithoutReference) {
   struct {
     const char* unit;
     const char* inverse;
-  } units[] = {{"s", "Hz"}, {"us", "MHz"}, {"Hz", "s"}, {"m", "1/m"}, {"", ""}, {" s ", "Hz"}};
+  } units[] = {{"s", "Hz"}, {"us", "MHz"}, {"Hz", "s"}, {"m", "1/m"}, {"", ""}, {" s ", "Hz"}, {"Cycles/s", "1/(Cycles/s)"}};
   for (const auto& u : units) EXPECT_EQ(InverseUnit(u.unit), u.inverse) << u.unit;
 }

@@ -4,7 +4,11 @@
 
 #include "core/commands.h"
 #include "core/main_commands.h"
+#include "core/numbers.h"
+#include "core/work_guard.h"
+#include "plot/hover.h"
 #include "plot/interaction.h"
+#include "plot/measure.h"
 #include "plot/range_boxes.h"
 #include "plot/wheel_zoom.h"
 #include "plot/zoom_history.h"
@@ -228,4 +232,45 @@ TEST_F(WheelTest, RescaleNowAndANewLoadClearTheHistory) {
   platform->answerAllQuietly = true;
   PlotWheelZoom(1, -30, 0, 300, 300);
   EXPECT_EQ(ZoomBackDepth(1), 0u);
+}
+
+TEST_F(WheelTest, RedrawZoomOnALogAxisStaysInDecades) {
+  // X 1..1000 on a log axis: the wheel zooms in axis units (decades) and the
+  // boxes keep data values.
+  std::vector<float> xs, ys;
+  for (int i = 1; i <= 100; ++i) {
+    xs.push_back(static_cast<float>(std::pow(10.0, 3.0 * (i - 1) / 99)));
+    ys.push_back(static_cast<float>(i));
+  }
+  MakeWindow(xs, {ys});
+  WindowTable[1].xLog = -1;
+  SetBoxes("1", "1000", "0", "100");
+  Commands.viewRedraw = true;
+  DrawPlot();
+  ASSERT_NEAR(W().xMax - W().xMin, 3, 1e-6);  // decades
+  PlotWheelZoom(1, 3, 0, PixelX(1.5 * ::Draw.xFactor + ::Draw.xOffset), 400);
+  EXPECT_LT(W().xMax - W().xMin, 3);
+  EXPECT_GT(LeadingNumber(WindowForms[1].txtX1), 0);
+  EXPECT_LT(LeadingNumber(WindowForms[1].txtX2), 1000.5);
+  EXPECT_TRUE(platform->boxes.empty());
+  ZoomBack();
+  EXPECT_NEAR(W().xMax - W().xMin, 3, 1e-6);
+}
+
+TEST_F(WheelTest, NothingActsWhileWorkRuns) {
+  // A load lets events run; the work array may then hold other samples.
+  Ready(false);
+  PlotWheelZoom(1, 1, 0, 300, 300);
+  const ZoomState zoomed = CurrentZoomState(1);
+  {
+    WorkScope load(WorkKind::Load);
+    PlotWheelZoom(1, 1, 0, 300, 300);
+    PlotWheelPan(1, 1);
+    ZoomBackIn(1);
+    EXPECT_EQ(CurrentZoomState(1), zoomed);
+    EXPECT_EQ(HoverText(1, 300, 300), "");
+    EXPECT_EQ(ComputeMeasure().note, kMeasureBusyText);
+  }
+  ZoomBackIn(1);
+  EXPECT_NE(CurrentZoomState(1), zoomed);
 }

@@ -215,6 +215,13 @@ TEST(WmfWriter, ProposalFromTheDataPath) {
     EXPECT_EQ(p.folder, c.folder) << c.path;
     EXPECT_EQ(p.fileName, c.name) << c.path;
   }
+  // Whole paths for PDF pages and pictures: beside the data file, in the
+  // working folder for a bare name, in the other folder without a data file.
+  const char* paths[][3] = {{"/home/me/data/run2.csv", ".pdf", "/home/me/data/run2.pdf"},
+                            {"run4.dat", ".png", "run4.png"},
+                            {"", ".pdf", "/home/me/Documents/Vantorel.pdf"},
+                            {"/data/.hidden", ".svg", "/data/Vantorel.svg"}};
+  for (const auto& c : paths) EXPECT_EQ(ProposeOutputPath(c[0], c[1], "/home/me/Documents"), c[2]) << c[0];
 }
 
 class MetafileExportTest : public PlotTest {

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "core/window_data.h"
+
 std::filesystem::path VtTest::TempDir() {
   if (temp_.empty()) {
     std::string pattern = (std::filesystem::temp_directory_path() / "vantorel-test-XXXXXX").string();
@@ -19,3 +21,14 @@ std::string VtTest::DataPath(const std::string& name) {
   return std::string(root ? root : VT_TEST_DATA_DIR) + "/" + name;
 }
 
+
+void CommitTestDataSet(int slot) {
+  if (slot != AppState.firstLoadWindow) InitWindowRecord(0, slot);
+  WindowTable[slot].dataSetName = "set " + std::to_string(slot);
+  WorkArray.Redim(2, 1);
+  LoadRequest.numSignals = 1;
+  MapAllSignals(slot);
+  WindowTable[slot].numSamples = 2;
+  CommitWindowData(slot);
+  AppState.loadWindowCount = static_cast<uint8_t>(slot - AppState.firstLoadWindow + 1);
+}

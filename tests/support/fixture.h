@@ -44,3 +44,8 @@ class VtTest : public ::testing::Test {
  private:
   std::filesystem::path temp_;
 };
+
+// What a reader leaves for one data set: slot `slot` in use with one signal
+// of two samples, committed; AppState.loadWindowCount counts the slots from
+// firstLoadWindow to it.
+void CommitTestDataSet(int slot);
