@@ -117,6 +117,12 @@ def test_f8_and_a_closed_menu_keep_the_marker_live(run):
         wait_for(lambda: not any(t["class"] == "QMenu" for t in app.state()["topLevels"]), 10, "the menu closed")
         app.wait_idle()
         last = readout_after_move(app, 2, fx, last)
+    app.key("alt+h", "a")  # Help, About, closed again
+    wait_for(lambda: app.message_boxes(), 10, "the About box")
+    app.key("Return")
+    wait_for(lambda: not app.message_boxes(), 10, "the About box closed")
+    app.wait_idle()
+    last = readout_after_move(app, 2, 0.45, last)
     expect(app.window(2)["plotEnabled"], "the plot area of window 2 was left disabled")
 
 
