@@ -80,6 +80,19 @@ def choose_in_dialog(app, name, all_files=False):
                 raise
 
 
+def close_box(app, what):
+    """Return on the message box once it has the focus (retried: a key sent
+    before the window manager activated it goes elsewhere)."""
+    for attempt in range(5):
+        wait_for(lambda: any(t.get("active") for t in app.message_boxes()), 10, f"{what} to take the focus")
+        app.key("Return")
+        try:
+            return wait_for(lambda: not app.message_boxes(), 2, f"{what} closed")
+        except harness.E2eError:
+            if attempt == 4:
+                raise
+
+
 def read_ppm(path):
     with open(path, "rb") as f:
         data = f.read()
@@ -119,8 +132,7 @@ def test_f8_and_a_closed_menu_keep_the_marker_live(run):
         last = readout_after_move(app, 2, fx, last)
     app.key("alt+h", "a")  # Help, About, closed again
     wait_for(lambda: app.message_boxes(), 10, "the About box")
-    app.key("Return")
-    wait_for(lambda: not app.message_boxes(), 10, "the About box closed")
+    close_box(app, "the About box")
     app.wait_idle()
     last = readout_after_move(app, 2, 0.45, last)
     expect(app.window(2)["plotEnabled"], "the plot area of window 2 was left disabled")
@@ -269,8 +281,7 @@ def test_a_text_file_loaded_as_spice_changes_nothing_that_was_there(run):
         app.click_widget("cmdOperate")
         box = wait_for(lambda: app.message_boxes(), 20, "the load error")
         expect("Error" in box[0]["text"], f"unexpected box: {box}")
-        app.key("Return")
-        wait_for(lambda: not app.message_boxes(), 10, "the box closed")
+        close_box(app, "the load error")
         app.wait_idle()
         after = {w["slot"]: (w["name"], w["numSamples"], w["numSignals"], w["range"], w["caption"])
                  for w in app.windows()}
