@@ -32,7 +32,7 @@ WorkScope::~WorkScope() {
   Mirror();
   // A window clicked into while the work ran becomes the working context
   // now, so that its marker works without another click.
-  if (g_focusDeferred) {
+  if (g_focusDeferred && !PaintInProgress()) {  // no focus changes from inside a paint
     g_focusDeferred = false;
     const int active = PMdi().ActiveSlot();
     if (SlotInUse(active) && !BusyWithWork() && AppState.newWindowState == 0 &&
