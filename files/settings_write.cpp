@@ -138,7 +138,7 @@ std::string WithKeysRewritten(const IniText& ini, size_t sectionLine, const std:
       // A last line without a line end gets one before the new line.
       if (out.lines.back().eol.empty()) out.lines.back().eol = ini.eol;
       for (size_t k = 0; k < keys.size(); ++k)
-        if (!seen[k]) out.lines.push_back({KeyLine(keys[k]), i + 1 < ini.lines.size() ? ini.eol : ""});
+        if (!seen[k]) out.lines.push_back({KeyLine(keys[k]), ini.eol});
       for (size_t k = 0; k < keys.size(); ++k) seen[k] = true;
     }
   }

@@ -162,9 +162,14 @@ QJsonObject Widget(const QString& name) {
       o["class"] = w->metaObject()->className();
       if (auto* e = qobject_cast<QLineEdit*>(w)) o["text"] = e->text();
       if (auto* l = qobject_cast<QLabel*>(w)) o["text"] = l->text();
-      if (auto* c = qobject_cast<QComboBox*>(w)) o["text"] = c->currentText();
-      if (auto* list = qobject_cast<QListWidget*>(w)) o["text"] = list->currentItem() ? list->currentItem()->text() : QString();
+      if (auto* c = qobject_cast<QComboBox*>(w)) {
+        o["text"] = c->currentText();
+        QJsonArray items;
+        for (int i = 0; i < c->count(); ++i) items.append(c->itemText(i));
+        o["items"] = items;
+      }
       if (auto* p = qobject_cast<QPlainTextEdit*>(w)) o["text"] = p->toPlainText();
+      if (auto* list = qobject_cast<QListWidget*>(w)) o["text"] = list->currentItem() ? list->currentItem()->text() : QString();
       if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         o["text"] = b->text();
         o["checked"] = b->isChecked();

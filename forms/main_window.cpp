@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QMimeData>
 #include <QUrl>
 #include <QMdiSubWindow>
@@ -291,6 +290,8 @@ void MainWindow::ApplySavedPlacement(bool startUp) {
     showNormal();
     placedFrame_ = QRect(frame.left, frame.top, frame.width, frame.height);
     FitFrame(placedFrame_);
+    // Later than start-up the window is shown and its frame known: fitted.
+    if (!startUp) placedFrame_ = QRect();
   }
   // The mode buttons follow View Redraw so that the two always agree.
   SetRedrawMode(Commands.viewRedraw);
@@ -437,7 +438,9 @@ std::vector<std::string> DroppedFiles(const QMimeData* mime) {
   std::vector<std::string> files;
   if (!mime || !mime->hasUrls()) return files;
   for (const QUrl& url : mime->urls())
-    if (url.isLocalFile()) files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    // The percent-encoded path is the name's bytes, also where they are
+    // not valid UTF-8 (toLocalFile would replace those).
+    if (url.isLocalFile()) files.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
   return files;
 }
 

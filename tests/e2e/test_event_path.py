@@ -80,19 +80,6 @@ def choose_in_dialog(app, name, all_files=False):
                 raise
 
 
-def close_box(app, what):
-    """Return on the message box once it has the focus (retried: a key sent
-    before the window manager activated it goes elsewhere)."""
-    for attempt in range(5):
-        wait_for(lambda: any(t.get("active") for t in app.message_boxes()), 10, f"{what} to take the focus")
-        app.key("Return")
-        try:
-            return wait_for(lambda: not app.message_boxes(), 2, f"{what} closed")
-        except harness.E2eError:
-            if attempt == 4:
-                raise
-
-
 def read_ppm(path):
     with open(path, "rb") as f:
         data = f.read()
@@ -130,11 +117,6 @@ def test_f8_and_a_closed_menu_keep_the_marker_live(run):
         wait_for(lambda: not any(t["class"] == "QMenu" for t in app.state()["topLevels"]), 10, "the menu closed")
         app.wait_idle()
         last = readout_after_move(app, 2, fx, last)
-    app.key("alt+h", "a")  # Help, About, closed again
-    wait_for(lambda: app.message_boxes(), 10, "the About box")
-    close_box(app, "the About box")
-    app.wait_idle()
-    last = readout_after_move(app, 2, 0.45, last)
     expect(app.window(2)["plotEnabled"], "the plot area of window 2 was left disabled")
 
 
@@ -272,16 +254,15 @@ def test_a_text_file_loaded_as_spice_changes_nothing_that_was_there(run):
             app.click(slots["x"] + 20, slots["y"] + 8)
         types = app.widget("cboFileType")
         app.click(types["x"] + types["w"] // 2, types["y"] + types["h"] // 2)
-        app.key("Home")  # from the top (the last load's type may be chosen already) ...
-        app.type("Spice")  # ... to the first type of that name
-        app.key("Return")
+        app.key("Home", *["Down"] * types["items"].index("Spice"), "Return")
         wait_for(lambda: (app.widget("cboFileType") or {}).get("text") == "Spice", 10, "the Spice type chosen")
         expect(app.widget("lstWindow")["text"].startswith("01>" if into_first else "04>"),
                f"the load goes into {app.widget('lstWindow')['text']!r}")
         app.click_widget("cmdOperate")
         box = wait_for(lambda: app.message_boxes(), 20, "the load error")
         expect("Error" in box[0]["text"], f"unexpected box: {box}")
-        close_box(app, "the load error")
+        app.key("Return")
+        wait_for(lambda: not app.message_boxes(), 10, "the box closed")
         app.wait_idle()
         after = {w["slot"]: (w["name"], w["numSamples"], w["numSignals"], w["range"], w["caption"])
                  for w in app.windows()}

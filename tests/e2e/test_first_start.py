@@ -17,6 +17,19 @@ def pos_size(app):
     return [float(v) for v in m.group(1).split(",")[:4]]
 
 
+def main_window_id(app):
+    """The X window of the main window (the largest one named Vantorel)."""
+    ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Vantorel"], env=app.env,
+                         capture_output=True, text=True).stdout.split()
+    expect(ids, "no main window on the display")
+
+    def width(i):
+        shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", i], env=app.env, capture_output=True,
+                               text=True).stdout
+        return int(shell.split("WIDTH=")[1].split()[0])
+    return max(ids, key=width)
+
+
 def test_a_first_start_opens_at_four_fifths_of_the_screen_centred(run):
     app = run.start(screen="1920x1080")
     main = app.state()["main"]
@@ -27,25 +40,47 @@ def test_a_first_start_opens_at_four_fifths_of_the_screen_centred(run):
     top, left, height, width = pos_size(app)
     expect(abs(width / 15 - 1536) < 40 and abs(height / 15 - 864) < 40, f"POS_SIZE {top, left, height, width}")
     app.screenshot("first-start")
+    # The stored plot font "Arial" is served by its metric twin; the Options
+    # list shows that installed font, not a missing one.
+    app.xdotool("windowactivate", "--sync", main_window_id(app))
+    app.key("F12")
+    wait_for(lambda: [t for t in app.state()["topLevels"] if t.get("title") == "Vantorel - Options" and t["active"]],
+             10, "the Options dialog to have the focus")
+
+    def font_list():
+        app.key("alt+f")  # the Fonts && Colors tab
+        return wait_for(lambda: app.widget("cboFontName"), 1, "the font list")
+    font = None
+    for _ in range(5):
+        try:
+            font = font_list()
+            break
+        except harness.E2eError:
+            pass
+    expect(font, "the Fonts && Colors tab did not open")
+    expect(font["text"] == "Liberation Sans", f"font list shows {font}")
+    app.key("Escape")
 
 
 def test_the_place_at_exit_is_where_the_next_start_opens(run):
     app = run.start(screen="1920x1080")
-    ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Vantorel"], env=app.env,
-                         capture_output=True, text=True).stdout.split()
-    expect(ids, "no main window on the display")
-    window = max(ids, key=lambda i: int(subprocess.run(
-        ["xdotool", "getwindowgeometry", "--shell", i], env=app.env, capture_output=True,
-        text=True).stdout.split("WIDTH=")[1].split()[0]))
+    window = main_window_id(app)
     app.xdotool("windowsize", "--sync", window, 1000, 700)
     app.xdotool("windowmove", "--sync", window, 120, 90)
     def moved_there():
         m = app.state()["main"]
         return m["w"] == 1000 and m["h"] == 700 and abs(m["x"] - 120) < 30 and abs(m["y"] - 90) < 40 and m
     moved = wait_for(moved_there, 10, "the window to take its new place and size")
-    app.xdotool("windowactivate", "--sync", window)
-    app.key("alt+F4")
-    wait_for(lambda: app.process.poll() is not None, 15, "the program to end")
+    # The close box's key, again should the first press go astray.
+    for _ in range(5):
+        app.xdotool("windowactivate", "--sync", window)
+        app.key("alt+F4")
+        try:
+            wait_for(lambda: app.process.poll() is not None, 3, "the program to end")
+            break
+        except harness.E2eError:
+            pass
+    expect(app.process.poll() == 0, f"the program did not end well: {app.process.poll()}")
     with open(os.path.join(app.settings_dir, "WIN.INI"), newline="") as f:
         settings = f.read()
 

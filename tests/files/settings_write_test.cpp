@@ -9,6 +9,7 @@
 #include "core/commands.h"
 #include "core/globals.h"
 #include "files/settings_fixture.h"
+#include "files/settings_section.h"
 
 namespace {
 
@@ -369,4 +370,13 @@ TEST_F(SettingsTest, KeepingThePlaceRewritesOnlyThePositionLine) {
   ASSERT_TRUE(WriteMainWindowPosition());
   EXPECT_FALSE(std::filesystem::exists(IniPath()));
   EXPECT_TRUE(platform->boxes.empty());
+}
+
+// A key added to a section that ends the file without a line end: each
+// added line is a line of its own.
+TEST_F(SettingsTest, KeysAddedAtTheEndOfTheFileGetLinesOfTheirOwn) {
+  PutIni("[a]\n[Vantorel]");
+  AppState.recentFiles = {"/d/one.dat"};
+  ASSERT_TRUE(WriteSettingsKeys({SettingsKey::PosSize, SettingsKey::RecentFiles}, true));
+  EXPECT_EQ(GetIni(), "[a]\n[Vantorel]\nPOS_SIZE= 0, 0, 6800, 7700, 0, 0\nRECENT_FILES=/d/one.dat;\n");
 }

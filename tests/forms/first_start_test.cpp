@@ -84,6 +84,14 @@ TEST_F(FirstStartTest, AStoredPlaceOffTheScreenComesBackOntoIt) {
   EXPECT_EQ(main->frameGeometry().width(), TwipsToPixels(6000));
   // Not a first start: the file is not rewritten at start.
   EXPECT_EQ(PosSizeLine(), "POS_SIZE=-90000,-90000,4000,6000,0,0");
+
+  // After Restore Settings the window is placed once; a move of the user's
+  // afterwards stays.
+  main->action(QStringLiteral("mnuFileRestoreSettings"))->trigger();
+  QApplication::processEvents();
+  main->move(40, 30);
+  QApplication::processEvents();
+  EXPECT_EQ(main->frameGeometry().topLeft(), QPoint(40, 30));
 }
 
 // A reader that fills one window per load and logs what it was asked.
@@ -117,7 +125,11 @@ TEST_F(DropAndRecentTest, DroppedFilesLoadAndJoinTheFileMenu) {
   EXPECT_FALSE(first->isVisible());  // an older section has no list
 
   auto* mime = new QMimeData;
+  // A name that is not valid UTF-8 comes as its bytes, percent-encoded.
+  File("caf\xe9.csv");
   mime->setUrls({QUrl::fromLocalFile(QString::fromStdString(File("rc.lis"))),
+                 QUrl::fromEncoded("file://" + QUrl::toPercentEncoding(QString::fromStdString(TempDir().string()), "/") +
+                                   "/caf%E9.csv"),
                  QUrl::fromLocalFile(QString::fromStdString(File("a&b.csv")))});
   QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(main.get(), &enter);
@@ -125,18 +137,19 @@ TEST_F(DropAndRecentTest, DroppedFilesLoadAndJoinTheFileMenu) {
   QDropEvent drop(QPointF(50, 50), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(main.get(), &drop);
   QApplication::processEvents();
-  EXPECT_EQ(log, (std::vector<std::string>{"rc.lis 1 Spice", "a&b.csv 2 Vantorel"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"rc.lis 1 Spice", "caf\xe9.csv 2 Vantorel", "a&b.csv 3 Vantorel"}));
 
   // Newest first, the name shown with its folder.
   ASSERT_TRUE(first->isVisible());
   EXPECT_TRUE(first->text().startsWith(QStringLiteral("&1 a&&b.csv  (")));
-  EXPECT_TRUE(main->action(QStringLiteral("mnuFileRecent2"))->text().startsWith(QStringLiteral("&2 rc.lis")));
-  EXPECT_FALSE(main->action(QStringLiteral("mnuFileRecent3"))->isVisible());
+  EXPECT_TRUE(main->action(QStringLiteral("mnuFileRecent3"))->text().startsWith(QStringLiteral("&3 rc.lis")));
+  EXPECT_TRUE(main->action(QStringLiteral("mnuFileRecent3"))->isVisible());
+  EXPECT_FALSE(main->action(QStringLiteral("mnuFileRecent4"))->isVisible());
   EXPECT_NE(Ini().find("RECENT_FILES="), std::string::npos);
 
   // Choosing an item loads that file into the first free window.
-  main->action(QStringLiteral("mnuFileRecent2"))->trigger();
-  EXPECT_EQ(log.back(), "rc.lis 3 Spice");
+  main->action(QStringLiteral("mnuFileRecent3"))->trigger();
+  EXPECT_EQ(log.back(), "rc.lis 4 Spice");
   EXPECT_TRUE(main->action(QStringLiteral("mnuFileRecent1"))->text().startsWith(QStringLiteral("&1 rc.lis")));
   delete mime;
 }
