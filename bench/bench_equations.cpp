@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "core/globals.h"
 #include "equations/rpn_evaluator.h"
 #include "equations/running_state.h"
@@ -17,9 +18,8 @@ constexpr int kSamples = 32766;
 const char* const kEquation = "sin(2*pi*5*x)+sin(2*pi*8*x)";
 
 // Window 1, current, with X = i/40 and one Y signal.
-std::unique_ptr<ScriptedPlatform> SetUpWindow() {
-  auto platform = std::make_unique<ScriptedPlatform>();
-  ResetGlobals();
+std::unique_ptr<BenchState> SetUpWindow() {
+  auto platform = std::make_unique<BenchState>();
   ResetRunningState();
   CurrentWindow = 1;
   WindowTable[1].dataSetName = "bench";

@@ -1,6 +1,6 @@
 // Reading a data file: ReadDataFile against a bare pass over the same bytes
 // (read the file, split lines at their ends and fields at commas, convert
-// each with std::from_chars).
+// each with std::from_chars), on the realistic file of six signals.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "core/commands.h"
 #include "core/globals.h"
 #include "files/data_reader.h"
@@ -18,53 +19,9 @@
 
 namespace {
 
-ScriptedPlatform& BenchPlatform() {
-  static ScriptedPlatform* p = [] {
-    auto* s = new ScriptedPlatform();
-    s->answerAllQuietly = true;
-    return s;
-  }();
-  return *p;
-}
-
-// Rows of X and 6 signals, comma-separated, 7 significant digits; `sets`
-// data sets of `rows` rows each, separated by an empty line.
-std::string MakeFile(int rows, int sets) {
-  std::mt19937 rng(11);
-  std::uniform_real_distribution<double> value(-1000.0, 1000.0);
-  std::string text;
-  char buf[32];
-  for (int s = 0; s < sets; ++s) {
-    if (s > 0) text += "\r\n";
-    text += "DataSet=Bench " + std::to_string(s + 1) + ",\r\nData\r\n";
-    for (int r = 0; r < rows; ++r) {
-      std::snprintf(buf, sizeof buf, "%.7g", r * 0.001);
-      text += buf;
-      for (int c = 0; c < 6; ++c) {
-        std::snprintf(buf, sizeof buf, ", %.7g", value(rng));
-        text += buf;
-      }
-      text += "\r\n";
-    }
-  }
-  return text;
-}
-
-const std::string& FilePath(int rows, int sets) {
-  static std::vector<std::pair<std::pair<int, int>, std::string>> made;
-  for (const auto& m : made)
-    if (m.first == std::make_pair(rows, sets)) return m.second;
-  std::string path = (std::filesystem::temp_directory_path() /
-                      ("vantorel_bench_" + std::to_string(rows) + "x" + std::to_string(sets) + ".dat"))
-                         .string();
-  std::ofstream(path, std::ios::binary) << MakeFile(rows, sets);
-  made.push_back({{rows, sets}, path});
-  return made.back().second;
-}
-
 void ReadThrough(benchmark::State& state, int rows, int sets) {
-  BenchPlatform();
-  const std::string& path = FilePath(rows, sets);
+  BenchState bench;
+  const std::string& path = RealisticFile(rows, sets);
   for (auto _ : state) {
     ResetGlobals();
     ResetCommands();
@@ -75,6 +32,7 @@ void ReadThrough(benchmark::State& state, int rows, int sets) {
     if (AppState.loadWindowCount != sets || WindowTable[1].numSamples != rows)
       state.SkipWithError("the file did not load");
     benchmark::DoNotOptimize(SlotSamples[1].data.data());
+    bench.ClearLogs();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(std::filesystem::file_size(path)));
@@ -85,7 +43,7 @@ void BM_ReadDataFile(benchmark::State& state) { ReadThrough(state, static_cast<i
 
 void BM_ReadDataFile_Reference(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
-  const std::string& path = FilePath(rows, 1);
+  const std::string& path = RealisticFile(rows, 1);
   std::vector<float> values(static_cast<size_t>(rows + 1) * 7);
   for (auto _ : state) {
     std::string bytes;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "bench/bench_support.h"
 #include "core/globals.h"
 #include "core/window_data.h"
 
@@ -15,6 +16,7 @@ void Setup() {
 }  // namespace
 
 static void BM_WorkArrayCopy(benchmark::State& state) {
+  BenchState bench;
   Setup();
   for (auto _ : state) {
     LoadWorkArray(1);
@@ -29,6 +31,7 @@ BENCHMARK(BM_WorkArrayCopy);
 // The same bytes moved with two plain memcpy calls between two buffers of
 // the same size (the buffers exist already, as the matrices' do).
 static void BM_WorkArrayCopy_Reference(benchmark::State& state) {
+  BenchState bench;
   Setup();
   std::vector<float> a = SlotSamples[1].data;
   std::vector<float> b(a.size());

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "core/globals.h"
 #include "core/window_data.h"
 #include "files/data_writer.h"
@@ -54,7 +55,7 @@ void Setup() {
 }  // namespace
 
 static void BM_WriteDataFile(benchmark::State& state) {
-  ScriptedPlatform platform;
+  BenchState bench;
   Setup();
   SlotSelection one{};
   one[1] = true;
@@ -66,6 +67,7 @@ static void BM_WriteDataFile(benchmark::State& state) {
 BENCHMARK(BM_WriteDataFile)->Unit(benchmark::kMillisecond);
 
 static void BM_WriteDataFile_Reference(benchmark::State& state) {
+  BenchState bench;
   Setup();
   const SampleMatrix& m = SlotSamples[1];
   std::string path = BenchFolder() + "/reference.dat";

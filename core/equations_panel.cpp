@@ -381,11 +381,18 @@ int CheckEquationReferences(SignalPanelControls& c, std::string_view rpn, int r)
                           " points. Use fewer points, or SPEC, which keeps the first half of its transform.",
                       token.position);
       }
-      t.txtNumSampTag = DoubleText(PointsValue(c.txtNumSamp) / m);
       // A spectrum keeps the first half of its points: one too long for a
       // window is computed at its full length and only that half is held.
-      t.transformLength = m > kMaxPoints ? m : 0;
-      WritePoints(c, m > kMaxPoints ? m / 2 : m);
+      // Once one has fixed that length, the count and the frequency ratio
+      // stay its own for the rest of the evaluation (one X axis).
+      if (m > kMaxPoints) {
+        t.transformLength = m;
+        t.txtNumSampTag = DoubleText(PointsValue(c.txtNumSamp) / m);
+        WritePoints(c, m / 2);
+      } else if (t.transformLength == 0) {
+        t.txtNumSampTag = DoubleText(PointsValue(c.txtNumSamp) / m);
+        WritePoints(c, m);
+      }
       n = ClampPoints(PointsValue(c.txtNumSamp));
     }
   }

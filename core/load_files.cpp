@@ -50,6 +50,7 @@ bool IsExistingFile(const std::string& path) {
 std::string FileTypeForPath(const std::string& path, const std::string& lastUsed) {
   const std::string ext = LowerExtension(path);
   if (ext == ".lis" || ext == ".out") return "Spice";
+  if (ext == ".raw") return "Spice Raw";  // simulator raw files (ngspice -r)
   if (ext == ".csv" || ext == ".txt" || ext == ".mds") return kNativeFileType;
   if (ext == ".dat") return lastUsed == "DADiSP" ? lastUsed : kNativeFileType;
   return lastUsed.empty() ? kNativeFileType : lastUsed;

@@ -1,5 +1,7 @@
 #include "core/status.h"
 
+#include <algorithm>
+
 #include "core/commands.h"
 #include "core/globals.h"
 #include "platform/platform.h"
@@ -27,10 +29,17 @@ void ShowProgress(long current, long total) {
   PUi().SetProgress(ProgressPercent(current, total), true);
 }
 
-ProgressThrottle::ProgressThrottle() : last_(PClock().TickCount()) {}
+ProgressThrottle::ProgressThrottle() : last_(PClock().TickCount()), reading_(last_) {}
 
-bool ProgressThrottle::Due() {
+bool ProgressThrottle::ReadClock() {
   long long now = PClock().TickCount();
+  long long gap = now - reading_;
+  reading_ = now;
+  if (gap < 1 && stride_ < kMaxStride)
+    stride_ *= 2;
+  else if (gap > 20)
+    stride_ = static_cast<int>(std::max<long long>(1, stride_ * 10LL / gap));  // back to about 10 ms a reading
+  countdown_ = stride_;
   if (now - last_ < 300) return false;
   last_ = now;
   return true;

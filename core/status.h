@@ -16,12 +16,25 @@ int ProgressPercent(long current, long total);
 // True once ShowProgress honoured an abort, until the reader clears it.
 extern bool LoadAbortRequested;
 // The progress throttle used by long loops: true at most every 300 ms.
+// Reading the clock costs more than a fast loop's step, so the throttle
+// counts calls and reads the clock only every `stride` of them: the stride
+// doubles (up to kMaxStride) while readings come less than a millisecond
+// apart and shrinks at once when one comes late, so a loop of cheap steps reads the
+// clock every few thousand steps and a slow one still at every step.
 class ProgressThrottle {
  public:
+  static constexpr int kMaxStride = 4096;
   ProgressThrottle();
-  bool Due();
+  bool Due() {
+    if (--countdown_ > 0) return false;
+    return ReadClock();
+  }
  private:
-  long long last_;
+  bool ReadClock();
+  long long last_;     // the last update, ms
+  long long reading_;  // the last clock reading, ms
+  int stride_ = 1;
+  int countdown_ = 1;
 };
 
 void EnableWindowCommands(bool enable);

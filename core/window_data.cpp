@@ -9,6 +9,7 @@
 #include "plot/draw_context.h"
 #include "plot/zoom_history.h"
 #include "plot/draw_plot.h"
+#include "plot/overlay.h"
 #include "plot/scaling.h"
 #include "platform/platform.h"
 
@@ -140,8 +141,16 @@ void UseFocusedWindow() {
 
 void FocusActiveWindow() {
   if (CurrentWindow == 0 || !Commands.active) return;
-  for (int s = 1; s <= kMaxSlots; ++s)
-    if (SlotInUse(s)) WindowForms[s].plotEnabled = (s == CurrentWindow);
+  for (int s = 1; s <= kMaxSlots; ++s) {
+    if (!SlotInUse(s)) continue;
+    WindowForms[s].plotEnabled = (s == CurrentWindow);
+    // The marker lives in the window that has the focus: one left over in a
+    // window that lost it would not move again and would misread as live.
+    if (s != CurrentWindow && !OverlayOf(s).empty()) {
+      ClearOverlay(s);
+      WindowTable[s].cursorX = WindowTable[s].cursorY = kNoPosition;
+    }
+  }
   PMdi().FocusPlotWindow(CurrentWindow);
   DrawMarker();
 }

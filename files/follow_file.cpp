@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include <sys/stat.h>
+
 #include "core/commands.h"
 #include "core/fault.h"
 #include "core/file_operations.h"
@@ -43,14 +45,12 @@ bool g_inTick = false;
 
 std::string NameOfPath(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
+// One stat call: this runs for every followed window many times a second.
 bool Stat(const std::string& path, uintmax_t& length, long long& stamp) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
-  length = std::filesystem::file_size(path, ec);
-  if (ec) return false;
-  auto t = std::filesystem::last_write_time(path, ec);
-  if (ec) return false;
-  stamp = static_cast<long long>(t.time_since_epoch().count());
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  length = static_cast<uintmax_t>(st.st_size);
+  stamp = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
   return true;
 }
 
@@ -271,6 +271,7 @@ Reread ReadAgain(const FollowState& fs) {
   QuietUi quiet;
   Ui* real = Platform().ui;
   Platform().ui = &quiet;
+  HeaderCommandsHeld = true;
   try {
     for (int w = 1; w <= kMaxSlots; ++w) {
       WindowTable[w] = PlotWindow{};
@@ -313,6 +314,7 @@ Reread ReadAgain(const FollowState& fs) {
     out.reason = e.what();
   }
   Platform().ui = real;
+  HeaderCommandsHeld = false;
   saved.Restore();
   // The question a half-written row raised, without its line breaks.
   std::replace(out.reason.begin(), out.reason.end(), '\n', ' ');
@@ -407,9 +409,19 @@ bool AppendFollowedRows(int slot) {
   uintmax_t length = 0;
   long long stamp = 0;
   if (!fs.appendable || !fs.endsWithLineEnd || !Stat(fs.path, length, stamp) || length <= fs.length) return false;
-  // Growth only: the bytes before the old end are still those that were read.
-  if (!OnlyGrew(fs, length)) return false;
-  std::string added = ReadBytes(fs.path, fs.length, length - fs.length);
+  // A window whose signals were changed since (Signal Panel, equations into
+  // new signals) no longer matches the file's columns: read it all again.
+  if (SlotSamples[slot].signals != w.numSignals || SlotSamples[slot].samples != w.numSamples) return false;
+  for (int k = 1; k <= w.numSignals; ++k) {
+    int col = w.signalMap[static_cast<size_t>(k)];
+    if (col < 1 || col > fs.fileColumns) return false;
+  }
+  // Growth only: the bytes before the old end are still those that were
+  // read. One read takes them and what was added.
+  const uintmax_t from = fs.length - fs.tail.size();
+  std::string added = ReadBytes(fs.path, from, length - from);
+  if (added.compare(0, fs.tail.size(), fs.tail) != 0) return false;
+  added.erase(0, fs.tail.size());
   // Whole lines only: a row still being written waits for its line end.
   size_t end = added.find_last_of("\r\n");
   if (end == std::string::npos) return true;  // nothing to show yet
@@ -454,7 +466,14 @@ bool AppendFollowedRows(int slot) {
   if (drop > 0 && w.markerSample > 0) w.markerSample = static_cast<int16_t>(std::max<long>(w.markerSample - drop, 1));
   ClampMarker(w);
   fs.rowsRead += static_cast<long>(rows.size());
-  NoteFileState(fs, fs.length + added.size());
+  // The file as the window now stands for it, from what was just read.
+  fs.length += added.size();
+  fs.tail += added;
+  if (fs.tail.size() > kTailBytes) fs.tail.erase(0, fs.tail.size() - kTailBytes);
+  fs.endsWithLineEnd = true;
+  fs.seenLength = length;
+  fs.seenStamp = stamp;
+  fs.stamp = fs.length == length ? stamp : 0;  // a row still being written: look again
   ++fs.updates;
   if (drop > 0)
     Say(fs, "Window " + std::to_string(slot) + " follows " + NameOfPath(fs.path) + ": " +

@@ -576,7 +576,16 @@ void AskAboutLine(const std::string& line, const std::string& lower) {
   if (a == MsgAnswer::Cancel) StopLoad("User abort");
 }
 
+bool IsCommandEntry(const Keyword& k) {
+  for (Handler h : {ApplyPrint, ApplyDisplay, ApplyExit, ApplyActive, ApplyRedraw, ApplyRescale, ApplySave,
+                    ApplyRestore, ApplyMarker, ApplyZoom})
+    if (k.apply == h) return true;
+  return false;
+}
+
 }  // namespace
+
+bool HeaderCommandsHeld = false;
 
 void PrepareLoadWindow(int slot) {
   InitWindowRecord(0, slot);
@@ -689,6 +698,10 @@ void ApplyHeaderLine(const std::string& line) {
   bool accepted = false;
   for (const Keyword& k : kKeywords) {
     if (!Matches(k, lower)) continue;
+    if (HeaderCommandsHeld && IsCommandEntry(k)) {
+      accepted = true;
+      continue;
+    }
     if (k.stepText) LoadStepText = k.stepText;
     Entry e{line, lower, {}, {}, 0, 0};
     if (k.form == Form::Simple) {

@@ -12,6 +12,11 @@
 
 // Names the load step in progress; the load error report shows it.
 extern std::string LoadStepText;
+// While true, the entries that act on the program at once (print, display,
+// exit, active, redraw, rescale, save, restore, marker, zoom) are accepted
+// quietly and do nothing: a file read again for a window that follows it
+// must not move the main window, rewrite the settings or print.
+extern bool HeaderCommandsHeld;
 
 // Thrown by a check of the reader or of the header language that stops the
 // load; LoadStepText then holds the reason ("User abort", "Need at least 2

@@ -92,10 +92,18 @@ struct Before {
   float xMin = 0, xMax = 0, yMin = 0, yMax = 0;
   std::string name;
 };
+using Snapshot = std::array<Before, kMaxSlots + 1>;
+
+void TakeSnapshot(Snapshot& before) {
+  for (int s = 1; s <= kMaxSlots; ++s) {
+    const PlotWindow& w = WindowTable[s];
+    before[static_cast<size_t>(s)] = {w.plotType, w.xMin, w.xMax, w.yMin, w.yMax, w.dataSetName};
+  }
+}
 
 // "open_file=path": the file is loaded into new windows from the first
 // free slot, through the pipeline of Open File.
-void OpenFile(const std::string& line) {
+void OpenFile(const std::string& line, Snapshot& before) {
   if (line.find('.') == std::string::npos) return;
   // The path keeps its case: file names on this system are case-sensitive.
   std::string path = Trim(line.size() > 10 ? std::string_view(line).substr(10) : std::string_view());
@@ -109,6 +117,7 @@ void OpenFile(const std::string& line) {
   const std::array<bool, kMaxSlots + 1> used = EntrySlotsUsed;
   RunLoadPipeline("DDE");
   EntrySlotsUsed = used;
+  TakeSnapshot(before);  // the new windows as the load left them
 }
 
 // "paste_link" opens a hot link as Data, Paste Link does (to the link
@@ -130,10 +139,10 @@ void PasteLink(const std::string& line, std::vector<std::string>& messages) {
   if (DDEData.linkMode == 0 && messages.size() == before) messages.push_back(Trim(PUi().StatusCaption()));
 }
 
-void RunLine(const std::string& line, std::vector<std::string>& messages) {
+void RunLine(const std::string& line, std::vector<std::string>& messages, Snapshot& before) {
   const std::string lower = ToLower(line);
   if (StartsWith(lower, "open_file")) {
-    OpenFile(line);
+    OpenFile(line, before);
     return;
   }
   if (StartsWith(lower, "paste_link")) {
@@ -153,7 +162,7 @@ void RunLine(const std::string& line, std::vector<std::string>& messages) {
 
 // Runs what a load runs after its read (the operation and conversion an
 // entry asked for) and draws the windows whose settings changed.
-void ShowChangedWindows(const std::array<Before, kMaxSlots + 1>& before) {
+void ShowChangedWindows(const Snapshot& before) {
   const uint8_t current = CurrentWindow;
   for (int s = 1; s <= kMaxSlots; ++s) {
     if (!EntrySlotsUsed[static_cast<size_t>(s)] || !SlotInUse(s) || !PMdi().HasPlotWindow(s)) continue;
@@ -187,18 +196,6 @@ void ShowChangedWindows(const std::array<Before, kMaxSlots + 1>& before) {
 
 }  // namespace
 
-MsgAnswer UnattendedAnswer(MsgButtons buttons) {
-  switch (buttons) {
-    case MsgButtons::Ok:
-    case MsgButtons::OkCancel: return MsgAnswer::Ok;
-    case MsgButtons::YesNo:
-    case MsgButtons::YesNoCancel: return MsgAnswer::Yes;
-    case MsgButtons::AbortRetryIgnore: return MsgAnswer::Abort;
-    case MsgButtons::RetryCancel: return MsgAnswer::Cancel;
-  }
-  return MsgAnswer::Ok;
-}
-
 LinkAnswer RunLinkCommand(const std::string& command) {
   PUi().SetStatusCaption("DDE command executing ...");
   UnattendedUi unattended(PUi());
@@ -209,11 +206,8 @@ LinkAnswer RunLinkCommand(const std::string& command) {
     LoadRequest.scanState = 0;
     DDEData.text = command;
     const uint8_t firstLoadWindow = AppState.firstLoadWindow;
-    std::array<Before, kMaxSlots + 1> before;
-    for (int s = 1; s <= kMaxSlots; ++s) {
-      const PlotWindow& w = WindowTable[s];
-      before[static_cast<size_t>(s)] = {w.plotType, w.xMin, w.xMax, w.yMin, w.yMax, w.dataSetName};
-    }
+    Snapshot before;
+    TakeSnapshot(before);
     EntrySlotsUsed.fill(false);
     size_t from = 0;
     while (from <= command.size()) {
@@ -221,7 +215,7 @@ LinkAnswer RunLinkCommand(const std::string& command) {
       if (end == std::string::npos) end = command.size();
       std::string line = command.substr(from, end - from);
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!Trim(line).empty()) RunLine(line, unattended.messages);
+      if (!Trim(line).empty()) RunLine(line, unattended.messages, before);
       from = end + 1;
     }
     ShowChangedWindows(before);

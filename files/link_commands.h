@@ -12,10 +12,5 @@
 #include <string>
 
 #include "platform/link_transport.h"
-#include "platform/ui.h"
 
 LinkAnswer RunLinkCommand(const std::string& command);
-
-// The answer a box gets when no person is asked: the button Enter picks
-// (OK, Yes, Abort), and Cancel where the box would only ask again.
-MsgAnswer UnattendedAnswer(MsgButtons buttons);

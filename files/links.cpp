@@ -10,6 +10,7 @@
 #include "core/numbers.h"
 #include "core/report.h"
 #include "core/status.h"
+#include "core/work_guard.h"
 #include "files/atomic_file.h"
 #include "files/data_reader.h"
 #include "files/link_commands.h"
@@ -141,8 +142,9 @@ class ProgramEvents : public LinkEvents {
   }
   std::string SourceItemText(const std::string& item) override { return WindowItemText(item); }
   bool MayDeliver() override {
+    // Data and commands wait (the transport retries) while long work runs.
     return !g_handling && LinkState != -1 && LinkState != 3 && AppState.busyCode != kBusyLoading &&
-           AppState.busyCode != kBusyDrawing && AppState.busyCode != kBusyAbort;
+           AppState.busyCode != kBusyDrawing && AppState.busyCode != kBusyAbort && !WorkRunning();
   }
 };
 

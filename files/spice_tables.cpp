@@ -156,6 +156,10 @@ void CommitSpiceTables(std::vector<SpiceTable>& tables) {
   int committed = 0;
   for (size_t ti = 0; ti < tables.size(); ++ti) {
     SpiceTable& t = tables[ti];
+    // AC sweeps run over decades: their windows show X on a log axis, as
+    // the simulator's own plots do, when every frequency is above 0.
+    if (!t.columns.empty() && !t.columns[0].empty() && LowerText(t.names[0]) == "frequency")
+      t.logX = *std::min_element(t.columns[0].begin(), t.columns[0].end()) > 0.0f;
     const int signals = static_cast<int>(t.names.size()) - 1;
     const long rows = static_cast<long>(t.rows());
     const std::string what = t.analysis.empty() ? "Table " + std::to_string(ti + 1) : t.analysis;
@@ -175,6 +179,7 @@ void CommitSpiceTables(std::vector<SpiceTable>& tables) {
       InitWindowRecord(0, slot);
       PlotWindow& w = WindowTable[slot];
       w.dataSetName = windows > 1 ? what + " (" + std::to_string(k + 1) + "/" + std::to_string(windows) + ")" : what;
+      if (t.logX) w.xLog = kTrue;
       w.signalNames[0] = t.names[0];
       w.signalUnits[0] = t.units[0];
       WorkArray.Redim(kept, count);

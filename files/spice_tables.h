@@ -24,6 +24,7 @@ struct SpiceTable {
   long points = 0;                         // points the file holds (may be more than kept)
   long unrepresentable = 0;                // values beyond the single range, kept as 0
   long firstLine = 0;                      // line of its heading (listings), for notices
+  bool logX = false;                       // a frequency sweep: the windows get X - Log
 
   size_t rows() const { return columns.empty() ? 0 : columns[0].size(); }
 };

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 
+#include "core/fault.h"
 #include "core/globals.h"
 #include "core/load_pipeline.h"
 #include "core/startup.h"
@@ -80,15 +82,9 @@ class BatchUi : public Ui {
  private:
   MsgAnswer Box(const std::string& text, MsgIcon icon, MsgButtons buttons, const std::string& title,
                 std::optional<MsgAnswer> chosen) {
-    MsgAnswer answer = MsgAnswer::Ok;
-    switch (buttons) {
-      case MsgButtons::Ok: answer = MsgAnswer::Ok; break;
-      case MsgButtons::OkCancel: answer = chosen.value_or(MsgAnswer::Ok); break;
-      case MsgButtons::YesNoCancel:
-      case MsgButtons::YesNo: answer = chosen.value_or(MsgAnswer::Yes); break;
-      case MsgButtons::AbortRetryIgnore: answer = MsgAnswer::Abort; break;
-      case MsgButtons::RetryCancel: answer = MsgAnswer::Cancel; break;
-    }
+    const bool choosable = buttons == MsgButtons::OkCancel || buttons == MsgButtons::YesNo ||
+                           buttons == MsgButtons::YesNoCancel;
+    const MsgAnswer answer = choosable ? chosen.value_or(UnattendedAnswer(buttons)) : UnattendedAnswer(buttons);
     const bool error = icon == MsgIcon::Critical;
     if (error) ++failures;
     std::string line = "vantorel: ";
@@ -188,11 +184,20 @@ std::string FileTypeFor(const std::string& type, const std::string& file) {
   return suffix == QLatin1String("lis") ? "Spice" : "Vantorel";
 }
 
+// Makes the slot current. A window whose range cannot be scaled is left to
+// its drawing, which reports it.
+void MakeCurrent(int slot) {
+  CurrentWindow = static_cast<uint8_t>(slot);
+  try {
+    SwitchContext();
+  } catch (const Fault&) {
+  }
+}
+
 // The window drawn afresh when a header's end of the program (or anything
 // else) has dropped its picture.
 void EnsurePicture(int slot) {
-  CurrentWindow = static_cast<uint8_t>(slot);
-  SwitchContext();
+  MakeCurrent(slot);
   if (!WindowMetafiles[static_cast<size_t>(slot)]) DrawPlot();
 }
 
@@ -200,8 +205,7 @@ bool ExportWindow(int slot, const std::string& path, PictureFormat format, Batch
   const QString out = QString::fromStdString(path);
   if (format == PictureFormat::Pdf) return WritePicturePdf({slot}, out);
   if (format == PictureFormat::Wmf) {
-    CurrentWindow = static_cast<uint8_t>(slot);
-    SwitchContext();
+    MakeCurrent(slot);
     const int before = ui.failures;
     SaveMetafileCommand([&path](const MetafileSaveDialog&) { return std::optional<std::string>(path); });
     return ui.failures == before && QFileInfo::exists(out);
@@ -389,7 +393,6 @@ int RunBatchJob(const BatchOptions& o, bool listFiles) {
     std::fprintf(stderr, "vantorel: error: no window was loaded from %s\n", o.file.c_str());
     ok = false;
   } else if (o.mode == BatchOptions::Mode::Print) {
-    for (int slot : slots) EnsurePicture(slot);
     printer.SetAskPath([&o](const QString&) -> std::optional<QString> { return QString::fromStdString(o.output); });
     PrintForm = PrintFormState{};
     PrintWindows();
@@ -399,7 +402,14 @@ int RunBatchJob(const BatchOptions& o, bool listFiles) {
   } else {
     for (int slot : slots) {
       const std::string path = BatchOutputName(o.output, slot, static_cast<int>(slots.size()));
-      if (ExportWindow(slot, path, format, ui)) {
+      bool written = false;
+      try {
+        written = ExportWindow(slot, path, format, ui);
+      } catch (const std::exception& e) {
+        // Whatever no handler of its own caught ends this window's output, not the run.
+        std::fprintf(stderr, "vantorel: error: %s\n", e.what());
+      }
+      if (written) {
         if (listFiles) std::printf("%s\n", path.c_str());
       } else {
         std::fprintf(stderr, "vantorel: error: window %d was not written to %s\n", slot, path.c_str());

@@ -24,6 +24,7 @@
 #include "core/window_placement.h"
 #include "files/settings.h"
 #include "plot/draw_context.h"
+#include "plot/replay.h"
 #include "forms/help_viewer.h"
 #include "forms/plot_window.h"
 #include "forms/status_panel.h"
@@ -194,9 +195,10 @@ void MainWindow::TileNow() {
 }
 
 void MainWindow::Cascade() {
-  // Bottom of the stack first: the window on top stays on top, last in the cascade.
+  // Bottom of the stack first, the active window last: it ends in front.
   QList<QMdiSubWindow*> shown = ShownWindows(mdi_, QMdiArea::StackingOrder);
   if (shown.isEmpty()) return;
+  if (QMdiSubWindow* active = mdi_->activeSubWindow(); active && shown.removeOne(active)) shown << active;
   QRect area = mdi_->viewport()->rect();
   QSize least = shown.first()->minimumSizeHint();
   int step = shown.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, shown.first()) + 4;
@@ -391,6 +393,8 @@ void MainWindow::mousePressEvent(QMouseEvent* e) {
 
 void MainWindow::changeEvent(QEvent* e) {
   if (e->type() == QEvent::ActivationChange && !isActiveWindow()) toolHelp_->Off();
+  // Windows painted while a dialog was active are shown anew now.
+  if (e->type() == QEvent::ActivationChange && isActiveWindow()) ShowStalePictures();
   QMainWindow::changeEvent(e);
 }
 

@@ -206,8 +206,9 @@ int RunServe(const std::string& topic, const std::string& file) {
     signal(SIGINT, OnSignal);
     signal(SIGTERM, OnSignal);
   }
-  std::printf("Serving %s as %s. Run 'vantorel-link copy%s' and choose Data, Paste Link in Vantorel.\n",
-              qPrintable(path), topic.c_str(), topic == kServeTopic ? "" : (" --topic '" + topic + "'").c_str());
+  const std::string copy = topic == kServeTopic ? "vantorel-link copy" : "vantorel-link copy --topic \"" + topic + "\"";
+  std::printf("Serving %s as %s. Run %s and choose Data, Paste Link in Vantorel.\n", qPrintable(path),
+              topic.c_str(), copy.c_str());
   std::fflush(stdout);
   return QCoreApplication::exec();
 }

@@ -22,3 +22,15 @@ PlatformServices& Platform() {
   }
   return g_services;
 }
+
+MsgAnswer UnattendedAnswer(MsgButtons buttons) {
+  switch (buttons) {
+    case MsgButtons::Ok:
+    case MsgButtons::OkCancel: return MsgAnswer::Ok;
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoCancel: return MsgAnswer::Yes;
+    case MsgButtons::AbortRetryIgnore: return MsgAnswer::Abort;
+    case MsgButtons::RetryCancel: return MsgAnswer::Cancel;
+  }
+  return MsgAnswer::Ok;
+}

@@ -46,3 +46,6 @@ class Ui {
 // take their default answer too.
 bool Unattended();
 void SetUnattended(bool unattended);
+// The answer a box gets when no person is asked: the button Enter picks
+// (OK, Yes, Abort), and Cancel where the box would only ask again.
+MsgAnswer UnattendedAnswer(MsgButtons buttons);

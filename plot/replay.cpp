@@ -100,11 +100,18 @@ void ReplayMetafile() {
   ReplayView& v = PictureViews[slot];
   v.shown = true;
   v.viewport = PictureViewports[slot];
+  v.picWidth = PictureViewportSizes[slot].width;
+  v.picHeight = PictureViewportSizes[slot].height;
   const WindowControls& f = WindowForms[slot];
-  v.picWidth = f.picWidth;
-  v.picHeight = f.picHeight;
-  // Shown at its present size now: no later repaint is owed for it.
-  g_stale[static_cast<size_t>(slot)] = false;
+  if (v.picWidth == f.picWidth && v.picHeight == f.picHeight) {
+    // Shown at its present size now: no later repaint is owed for it.
+    g_stale[static_cast<size_t>(slot)] = false;
+  } else {
+    // The box changed size after the viewport was set (during the drawing
+    // that ends here): the picture is fitted to it now and drawn anew later.
+    KeepPictureAtSize(slot);
+    g_stale[static_cast<size_t>(slot)] = true;
+  }
   v.backColor = AppOptions.backColor;
   v.coverLegend = w.viewArea == 2;
   if (v.coverLegend) {
@@ -146,7 +153,13 @@ void PaintPlot(int slot, const std::string& activeForm) {
     if (SlotInUse(slot)) g_stale[static_cast<size_t>(slot)] = true;
     return;
   }
-  if (activeForm != "frmChild" && activeForm != "frmMain" && activeForm != "frmControl") return;
+  if (activeForm != "frmChild" && activeForm != "frmMain" && activeForm != "frmControl") {
+    // Another form (a dialog) is active: the picture is shown as it is, and
+    // once the main window is active again the window follows the rules.
+    KeepPictureAtSize(slot);
+    if (SlotInUse(slot)) g_stale[static_cast<size_t>(slot)] = true;
+    return;
+  }
   if (WindowForms[slot].rangeBoxesVisible) return;
   int previous = CurrentWindow;
   CurrentWindow = static_cast<uint8_t>(slot);

@@ -42,7 +42,9 @@ bool ReplayPending(int slot);
 bool PictureBoxResized(int slot, int width, int height);
 // True while the picture of `slot` waits to be shown anew at its present size.
 bool PictureStale(int slot);
-// Asks every window whose picture went stale during work to repaint.
+// Asks every window whose picture went stale (painted during work or while
+// another form was active) to repaint: when the work ends, and when the
+// main window is active again.
 void ShowStalePictures();
 // True while PaintPlot runs: a drawing started by a paint lets no events run.
 bool PaintInProgress();

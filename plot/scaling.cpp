@@ -9,6 +9,7 @@
 #include "plot/draw_context.h"
 
 std::array<DeviceViewport, kMaxSlots + 1> PictureViewports;
+std::array<BoxSize, kMaxSlots + 1> PictureViewportSizes;
 
 namespace {
 PlotWindow& Win() { return WindowTable[CurrentWindow]; }
@@ -129,6 +130,7 @@ void SetViewport(DeviceViewport& device, int scaleWidth, int scaleHeight) {
 void SetPictureViewport() {
   const WindowControls& f = WindowForms[CurrentWindow];
   SetViewport(PictureViewports[CurrentWindow], f.picWidth, f.picHeight);
+  PictureViewportSizes[CurrentWindow] = {f.picWidth, f.picHeight};
 }
 
 void Rescale(int mode) {

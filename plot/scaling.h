@@ -23,6 +23,11 @@ struct DeviceViewport {
 };
 // The picture box viewport of each slot (what SetViewport last set there).
 extern std::array<DeviceViewport, kMaxSlots + 1> PictureViewports;
+// The picture box size (pixels) each slot's viewport was set for.
+struct BoxSize {
+  int width = 0, height = 0;
+};
+extern std::array<BoxSize, kMaxSlots + 1> PictureViewportSizes;
 
 // Mapping factors and the data area from xMin..yMax (axis units).
 void ComputeScale();

@@ -3,6 +3,7 @@
 // is itself the Mdi.
 #pragma once
 #include <QElapsedTimer>
+#include <ctime>
 #include <QWidget>
 #include <functional>
 
@@ -39,13 +40,21 @@ class QtUi : public Ui {
 
 class QtClock : public Clock {
  public:
-  QtClock() { timer_.start(); }
-  int64_t TickCount() override { return timer_.elapsed(); }
+  QtClock() : start_(Now()) {}
+  // Long loops ask for it once per sample to throttle their progress: the
+  // coarse monotonic clock (a few milliseconds' resolution) answers without
+  // the cost of reading the precise one.
+  int64_t TickCount() override { return Now() - start_; }
   std::string DateText() override;
   std::string TimeText() override;
 
  private:
-  QElapsedTimer timer_;
+  static int64_t Now() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+  }
+  int64_t start_;
 };
 
 class QtTextMetrics : public TextMetrics {

@@ -1,11 +1,14 @@
 #include "core/globals.h"
 #include "plot/replay.h"
 #include "platform/qt/recording_painter.h"
+#include "platform/qt/line_player.h"
+#include "platform/qt/pixel_canvas.h"
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QPen>
 #include <QPolygon>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -73,38 +76,28 @@ double ArcAngle(const QRect& box, QPoint p) {
 }
 }  // namespace
 
-void PlayRecording(QPainter& painter, const Recording& rec, const DeviceViewport& viewport, bool paper) {
+void PlayRecording(QPainter& painter, const Recording& rec, const DeviceViewport& viewport, bool paper,
+                   ReplayDetail detail) {
   Mapper map(viewport);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setBrush(Qt::NoBrush);
   QPen pen(Qt::black);
   pen.setWidth(0);
-  painter.setPen(pen);
   QFont font(QString::fromStdString(rec.fontName.empty() ? std::string("Arial") : rec.fontName));
   font.setPixelSize(std::max(1, static_cast<int>(std::floor(rec.fontHeight * map.sy + 0.5))));
   painter.setFont(font);
   const int ascent = QFontMetrics(font, painter.device()).ascent();
   const double paperDpi = paper ? painter.device()->logicalDpiX() : 0;
 
+  PixelCanvas canvas(painter);
+  LinePlayer lines(painter, canvas, detail);
+  lines.SetPen(pen);
   std::vector<QPen> pens(1);  // by handle; fonts keep an empty slot
-  QPolygon line;
-  line.reserve(4096);
-  QPoint at(0, 0);
-  auto flush = [&] {
-    if (line.size() >= 2) painter.drawPolyline(line);
-    line.clear();
-  };
   for (const Record& r : rec.records()) {
-    if (r.type == RecordType::LineTo) {
-      if (line.isEmpty()) line << at;
-      at = map(r.v[0], r.v[1]);
-      line << at;
-      continue;
-    }
-    flush();
     switch (r.type) {
-      case RecordType::MoveTo: at = map(r.v[0], r.v[1]); break;
+      case RecordType::LineTo: lines.LineTo(map(r.v[0], r.v[1])); break;
+      case RecordType::MoveTo: lines.MoveTo(map(r.v[0], r.v[1])); break;
       case RecordType::CreatePen:
       case RecordType::CreateFont: {
         size_t h = static_cast<size_t>(r.v[0]);
@@ -114,12 +107,23 @@ void PlayRecording(QPainter& painter, const Recording& rec, const DeviceViewport
       }
       case RecordType::SelectObject: {
         size_t h = static_cast<size_t>(r.v[0]);
-        if (h < pens.size() && h > 0) painter.setPen(pen = pens[h]);
+        if (h < pens.size() && h > 0) lines.SetPen(pen = pens[h]);
         break;
       }
-      case RecordType::Rectangle: painter.drawRect(map.Box(r.v[0], r.v[1], r.v[2], r.v[3])); break;
-      case RecordType::Ellipse: painter.drawEllipse(map.Box(r.v[0], r.v[1], r.v[2], r.v[3])); break;
+      case RecordType::Rectangle:
+      case RecordType::Ellipse: {
+        const bool rect = r.type == RecordType::Rectangle;
+        QRect box = map.Box(r.v[0], r.v[1], r.v[2], r.v[3]);
+        if (rect ? lines.CanvasRectangle(box) : lines.OrderFreeShape(LinePlayer::Shape::Ellipse, box)) break;
+        lines.Flush();
+        if (rect)
+          painter.drawRect(box);
+        else
+          painter.drawEllipse(box);
+        break;
+      }
       case RecordType::Arc: {
+        lines.Flush();
         QRect box = map.Box(r.v[0], r.v[1], r.v[2], r.v[3]);
         double a0 = ArcAngle(box, map(r.v[4], r.v[5]));
         double span = ArcAngle(box, map(r.v[6], r.v[7])) - a0;
@@ -128,11 +132,14 @@ void PlayRecording(QPainter& painter, const Recording& rec, const DeviceViewport
         break;
       }
       case RecordType::SetPixel:
+        if (lines.OrderFreePixel(map(r.v[0], r.v[1]), Rgb(r.color).rgb())) break;
+        lines.Flush();
         painter.setPen(Rgb(r.color));
         painter.drawPoint(map(r.v[0], r.v[1]));
         painter.setPen(pen);
         break;
       case RecordType::TextOut: {
+        lines.Flush();
         QPoint anchor = map(r.v[0], r.v[1]);
         painter.setPen(Qt::black);
         painter.drawText(QPoint(anchor.x(), anchor.y() + ascent), QString::fromStdString(rec.TextOf(r)));
@@ -142,19 +149,87 @@ void PlayRecording(QPainter& painter, const Recording& rec, const DeviceViewport
       default: break;  // raster operation (always copy pen here), delete
     }
   }
-  flush();
+  lines.Flush();
   painter.restore();
+}
+
+namespace {
+// The picture last played into a plot area, kept so that a repaint of the
+// same picture at the same size (a status update flushing the screen, a
+// window moved over it) is a copy, not another replay.
+struct PictureCache {
+  uint64_t serial = 0;
+  size_t records = 0;
+  QSize size;
+  DeviceViewport viewport;
+  int32_t backColor = 0;
+  bool cover = false;
+  int16_t coverBox[4] = {0, 0, 0, 0};
+  QImage image;
+  bool Matches(const Recording& rec, QSize s, const ReplayView& v) const {
+    return !image.isNull() && serial == rec.serial() && records == rec.records().size() && size == s &&
+           viewport.originX == v.viewport.originX && viewport.originY == v.viewport.originY &&
+           viewport.extentX == v.viewport.extentX && viewport.extentY == v.viewport.extentY &&
+           backColor == v.backColor && cover == v.coverLegend && coverBox[0] == v.coverLeft &&
+           coverBox[1] == v.coverTop && coverBox[2] == v.coverRight && coverBox[3] == v.coverBottom;
+  }
+  void Remember(const Recording& rec, QSize s, const ReplayView& v) {
+    serial = rec.serial();
+    records = rec.records().size();
+    size = s;
+    viewport = v.viewport;
+    backColor = v.backColor;
+    cover = v.coverLegend;
+    coverBox[0] = v.coverLeft;
+    coverBox[1] = v.coverTop;
+    coverBox[2] = v.coverRight;
+    coverBox[3] = v.coverBottom;
+  }
+};
+std::array<PictureCache, kMaxSlots + 1> g_pictures;
+int g_replays = 0;
+
+void PlayPicture(QPainter& painter, const Recording& rec, const ReplayView& view, QSize size) {
+  ++g_replays;
+  QColor back = Rgb(view.backColor);
+  painter.fillRect(QRect(QPoint(0, 0), size), back);
+  PlayRecording(painter, rec, view.viewport, false, ReplayDetail::Screen);
+  if (view.coverLegend) {
+    Mapper map(view.viewport);
+    painter.fillRect(map.Box(view.coverLeft, view.coverTop, view.coverRight, view.coverBottom), back);
+  }
+}
+}  // namespace
+
+int ReplayCount() { return g_replays; }
+
+void ForgetPictures() {
+  for (PictureCache& c : g_pictures) c = PictureCache{};
 }
 
 void ReplayMetafile(QPainter& painter, int slot, QSize size) {
   bool valid = slot >= 1 && slot <= kMaxSlots;
   const ReplayView* view = valid ? &PictureViews[static_cast<size_t>(slot)] : nullptr;
-  QColor back = Rgb(view && view->shown ? view->backColor : AppOptions.backColor);
-  painter.fillRect(QRect(QPoint(0, 0), size), back);
-  if (!view || !view->shown || !WindowMetafiles[static_cast<size_t>(slot)]) return;
-  PlayRecording(painter, *WindowMetafiles[static_cast<size_t>(slot)], view->viewport);
-  if (view->coverLegend) {
-    Mapper map(view->viewport);
-    painter.fillRect(map.Box(view->coverLeft, view->coverTop, view->coverRight, view->coverBottom), back);
+  const Recording* rec = valid ? WindowMetafiles[static_cast<size_t>(slot)].get() : nullptr;
+  if (!view || !view->shown || !rec) {
+    painter.fillRect(QRect(QPoint(0, 0), size), Rgb(view && view->shown ? view->backColor : AppOptions.backColor));
+    if (valid) g_pictures[static_cast<size_t>(slot)] = PictureCache{};  // nothing kept for a window without a picture
+    return;
   }
+  QPaintDevice* device = painter.device();
+  if (!device || device->devType() != QInternal::Widget || device->devicePixelRatio() != 1.0) {
+    // Images, printers: played as they are.
+    PlayPicture(painter, *rec, *view, size);
+    return;
+  }
+  // The screen: played once into an image of the picture box, shown from it
+  // until the picture, its view or the box's size changes.
+  PictureCache& cache = g_pictures[static_cast<size_t>(slot)];
+  if (!cache.Matches(*rec, size, *view)) {
+    if (cache.image.size() != size) cache.image = QImage(size, QImage::Format_RGB32);
+    QPainter p(&cache.image);
+    PlayPicture(p, *rec, *view, size);
+    cache.Remember(*rec, size, *view);
+  }
+  painter.drawImage(0, 0, cache.image);
 }

@@ -337,6 +337,18 @@ TEST_F(EquationsPanel, TransformsBeyondWhatAWindowHolds) {
     if (SlotSamples[1].at(k, 1) > SlotSamples[1].at(peak, 1)) peak = k;
   EXPECT_EQ(peak, 4097);
   EXPECT_NEAR(SlotSamples[1].at(peak, 0), 0.125, 1e-4);
+  // A second spectrum in the same evaluation is computed the same way.
+  Loaded(1, 2, 50);
+  Show(1);
+  EqnPointsRuleChosen(c, 1);
+  SetEquation(1, "w2.0");
+  SetEquation(2, "spec(w2.1)");
+  SetEquation(3, "spec(w2.1)");
+  EvaluateEquations(c);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(WindowTable[1].numSamples, 16384);
+  EXPECT_FLOAT_EQ(SlotSamples[1].at(4097, 2), SlotSamples[1].at(4097, 1));
+  EXPECT_NEAR(SlotSamples[1].at(4097, 0), 0.125, 1e-4);
   // FFT and IFFT would need all 32768 points: refused before evaluating.
   for (const char* y : {"fft(w2.1)", "ifft(w2.1)"}) {
     SCOPED_TRACE(y);

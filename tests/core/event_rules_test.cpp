@@ -106,6 +106,26 @@ TEST_F(EventRules, CommandsThatStartWorkAreRefusedWhileWorkRuns) {
   EXPECT_TRUE(platform->boxes.empty());
 }
 
+TEST_F(EventRules, SetUpsAndClosesKeepTheCodeOfRunningWork) {
+  LoadInto(1, DataFile("one.dat", 10, 1.0f));
+  SignalPanelControls panel;
+  PanelLoad(panel);
+  {
+    WorkScope work(WorkKind::Load);
+    AppState.busyCode = kBusyLoading;
+    FileDialogActivated();
+    FileDialogPainted();
+    PanelClose(panel);
+    EXPECT_EQ(AppState.busyCode, kBusyLoading);
+    AppState.busyCode = kBusyIdle;
+  }
+  // A code left over from ended work does go back to 0.
+  AppState.busyCode = kBusyAbort;
+  FileDialogActivated();
+  FileDialogPainted();
+  EXPECT_EQ(AppState.busyCode, kBusyIdle);
+}
+
 // A failed load, whatever the reader, leaves the window that held the slot
 // exactly as it was and takes no free slot.
 TEST_F(EventRules, AFailedLoadChangesNoWindowAndTakesNoSlot) {

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -69,7 +70,9 @@ class GuideExamples : public VtTest {
  protected:
   void SetUp() override {
     VtTest::SetUp();
-    std::ifstream in(DataPath("../../docs/Vantorel.html"));
+    // The guide of this source tree (tests/core/ -> docs/).
+    std::ifstream in(std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "docs" /
+                     "Vantorel.html");
     ASSERT_TRUE(in) << "the guide is missing";
     std::stringstream text;
     text << in.rdbuf();

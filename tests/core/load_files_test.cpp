@@ -54,6 +54,7 @@ TEST(DroppedFileType, FromTheExtensionWhereItTellsOne) {
       {"/d/r.dat", "DADiSP", "DADiSP"},     {"/d/r.dat", "Spice", "Vantorel"},
       {"/d/r.dat", "Vantorel", "Vantorel"}, {"/d/raw", "DADiSP", "DADiSP"},
       {"/d.lis/raw", "Spice", "Spice"},     {"/d.lis/raw", "", "Vantorel"},
+      {"/d/rc.raw", "Vantorel", "Spice Raw"},
   };
   for (const auto& r : rows) EXPECT_EQ(FileTypeForPath(r.path, r.lastUsed), r.type) << r.path << " " << r.lastUsed;
 }

@@ -40,6 +40,7 @@ def test_copy_link_and_paste_link_between_two_programs(run):
         expect(b.window(1)["caption"].endswith(" (DDE)"), f"caption: {w['caption']}")
         expect(b.message_boxes() == [] and a.message_boxes() == [], "no box may open")
         expect(b.window(1)["hasRecording"], "B's linked window was never drawn")
+        b.wait_picture(1, 10)
         b.screenshot("linked")
 
         # A's window changes (a command over its own link): B's copy follows.

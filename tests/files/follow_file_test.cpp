@@ -1,6 +1,7 @@
 // Windows that follow their file: appended rows, re-written files, files
 // caught half-written, the sample limit, several data sets, the header
 // entry, and the quiet period.
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -214,4 +215,44 @@ TEST_F(FollowTest, AZoomStaysOverSeveralUpdates) {
     EXPECT_EQ(w.xMax, 30.0f);
     EXPECT_GE(w.yMax, 2.0f * (49 + 10 * k));  // Y was left to the data: it follows
   }
+}
+
+TEST_F(FollowTest, AWindowChangedSinceItsLoadIsReadAgain) {
+  Load("0,1\n1,2\n");
+  // An equation put a second signal into the window.
+  PlotWindow& w = WindowTable[1];
+  w.numSignals = 2;
+  w.signalMap[2] = 0;
+  SlotSamples[1].RedimPreserve(2, 2);
+  Append("2,3\n");
+  Settle();
+  EXPECT_EQ(w.numSignals, 1);  // the file's data set, as read now
+  EXPECT_EQ(Column(1, 1), (Floats{1, 2, 3}));
+  EXPECT_EQ(platform->status, " Window 1 read again from log.csv: 3 rows");
+}
+
+TEST_F(FollowTest, AppendedRowsWithEveryLineEnd) {
+  for (const char* end : {"\r\n", "\r", "\n"}) {
+    SCOPED_TRACE(end == std::string("\r\n") ? "CR LF" : end == std::string("\r") ? "CR" : "LF");
+    ResetGlobals();
+    FollowTable = {};
+    Load(std::string("0,1") + end + "1,2" + end);
+    Append(std::string("2,3") + end + "3,4" + end);
+    Settle();
+    EXPECT_EQ(Column(1, 1), (Floats{1, 2, 3, 4}));
+    EXPECT_EQ(platform->status, " Window 1 follows log.csv: 4 rows");
+  }
+}
+
+TEST_F(FollowTest, ARereadRunsNoCommandsOfTheHeader) {
+  // The first load saves the settings as its header asks; reading the file
+  // again for the window does not.
+  Load("save\nData\n0,1\n1,2\n");
+  const std::filesystem::path ini = std::filesystem::path(platform->iniFolder) / "WIN.INI";
+  ASSERT_TRUE(std::filesystem::exists(ini));
+  std::filesystem::remove(ini);
+  Write("save\nData\n0,5\n1,6\n2,7\n");
+  Settle();
+  EXPECT_EQ(Column(1, 1), (Floats{5, 6, 7}));
+  EXPECT_FALSE(std::filesystem::exists(ini));
 }

@@ -131,6 +131,8 @@ TEST_F(SimulatorTest, RawFilesBinaryAndAsciiWithSeveralPlots) {
     EXPECT_EQ(Names(1), (std::vector<std::string>{"frequency", "mag v(in)", "phase v(in)", "mag v(out)",
                                                   "phase v(out)", "mag i(v1)", "phase i(v1)"}));
     EXPECT_EQ(WindowTable[1].signalUnits[0], "Hz");
+    EXPECT_TRUE(WindowTable[1].xLog);   // a frequency sweep
+    EXPECT_FALSE(WindowTable[2].xLog);
     EXPECT_EQ(WindowTable[1].signalUnits[3], "V");
     EXPECT_EQ(WindowTable[1].numSamples, 5);
     EXPECT_EQ(WindowTable[2].dataSetName, "Transient Analysis");

@@ -175,7 +175,8 @@ TEST_F(DrawTest, PolarGridInsideTheAreaHasWholeCirclesAndTwelveAngleLabels) {
   MakeWindow({0, 1, 2}, {{1, 2, 3}}, 3);
   Draw1("-5", "5", "-5", "5");
   std::vector<const Record*> all;
-  for (const Record& r : Rec().records()) all.push_back(&r);
+  decoded_ = Rec().Decoded();
+  for (const Record& r : decoded_) all.push_back(&r);
   EXPECT_EQ(Count(all, RecordType::Arc), 0);
   EXPECT_EQ(Count(all, RecordType::Rectangle), 0);  // no frame
   int nonzero = 0;
@@ -191,7 +192,8 @@ TEST_F(DrawTest, PolarCircleBeyondAnEdgeBecomesAnArc) {
   MakeWindow({0, 1, 2}, {{1, 2, 3}}, 3);
   Draw1("-5", "5", "-2", "5");
   std::vector<const Record*> all;
-  for (const Record& r : Rec().records()) all.push_back(&r);
+  decoded_ = Rec().Decoded();
+  for (const Record& r : decoded_) all.push_back(&r);
   EXPECT_GT(Count(all, RecordType::Arc), 0);
 }
 

@@ -69,7 +69,8 @@ class PlotTest : public VtTest {
   }
   // Records of the signal loop: everything after the last pen made.
   std::vector<const Record*> SignalRecords() const {
-    const auto& r = Rec().records();
+    decoded_ = Rec().Decoded();
+    const auto& r = decoded_;
     size_t start = 0;
     for (size_t i = 0; i < r.size(); ++i)
       if (r[i].type == RecordType::CreatePen) start = i + 1;
@@ -78,6 +79,8 @@ class PlotTest : public VtTest {
       if (r[i].type != RecordType::SelectObject && r[i].type != RecordType::DeleteObject) out.push_back(&r[i]);
     return out;
   }
+  // The records that SignalRecords points into.
+  mutable std::vector<Record> decoded_;
   bool StatusSeen(const std::string& text) const {
     for (const auto& s : platform->statusHistory)
       if (s == text) return true;

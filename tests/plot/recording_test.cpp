@@ -41,3 +41,57 @@ TEST(Recording, CoordinatesBeyond16BitsOverflowAndRecordNothing) {
   EXPECT_THROW(r.Rectangle(0, 0, 0, -32769), Fault);
   EXPECT_EQ(r.records().size(), 1u);
 }
+
+// Records come back as they went in whatever the distance between points
+// (packed as differences of 0, 1, 2 or 4 bytes) and across the blocks the
+// bytes are kept in.
+TEST(Recording, PackedRecordsComeBackWhole) {
+  Recording r;
+  const int xs[] = {0, 1, -1, 127, -128, 128, -129, 32767, -32768, 32767, 5, 5};
+  std::vector<std::array<int, 4>> expected;  // type, x, y, color
+  for (int round = 0; round < 3000; ++round)
+    for (int i = 0; i < 12; ++i) {
+      int x = xs[i], y = xs[(i + round) % 12];
+      switch ((i + round) % 4) {
+        case 0: r.MoveTo(x, y), expected.push_back({0, x, y, 0}); break;
+        case 1: r.LineTo(x, y), expected.push_back({1, x, y, 0}); break;
+        case 2: {
+          int32_t color = round % 3 == 0 ? 0x00FF00 : 0x123456;
+          r.SetPixel(x, y, color), expected.push_back({2, x, y, color});
+          break;
+        }
+        default: r.Rectangle(x, y, xs[11 - i], -y), expected.push_back({3, x, y, xs[11 - i]}); break;
+      }
+    }
+  ASSERT_EQ(r.records().size(), expected.size());
+  ASSERT_GT(r.BytesHeld(), 64u * 1024u);  // more than one block
+  size_t k = 0;
+  for (const Record& rec : r.records()) {
+    const auto& e = expected[k++];
+    const RecordType types[] = {RecordType::MoveTo, RecordType::LineTo, RecordType::SetPixel, RecordType::Rectangle};
+    ASSERT_EQ(rec.type, types[e[0]]) << k;
+    EXPECT_EQ(rec.v[0], e[1]) << k;
+    EXPECT_EQ(rec.v[1], e[2]) << k;
+    if (e[0] == 2) EXPECT_EQ(rec.color, e[3]) << k;
+    if (e[0] == 3) {
+      EXPECT_EQ(rec.v[2], e[3]) << k;
+      EXPECT_EQ(rec.v[3], -e[2]) << k;
+    }
+  }
+}
+
+// A symbol is kept as one packed entry but reads back as the records that
+// draw it; one that crosses the 16-bit limit records what fits before the
+// overflow, as drawing it record by record would.
+TEST(Recording, SymbolsReadBackAsTheirRecords) {
+  Recording r;
+  r.Symbol(4, 100, 200, 5, -7);  // diamond
+  r.Symbol(1, 110, 190, 5, -7);  // square of the same size
+  EXPECT_EQ(r.records().size(), 6u);
+  EXPECT_EQ(r.Dump(),
+            "move 100 207\nline 95 200\nline 100 193\nline 105 200\nline 100 207\n"
+            "rect 105 197 115 183\n");
+  Recording edge;
+  EXPECT_THROW(edge.Symbol(3, 32765, 0, 5, 5), Fault);  // the second corner is beyond 32767
+  EXPECT_EQ(edge.Dump(), "move 32760 -5\nline 32765 5\n");
+}

@@ -197,7 +197,7 @@ TEST_F(RoundPolarTest, PrintedCircleIsRoundInItsRectangle) {
   ASSERT_EQ(printer.place.extentY, 300);
   // The circle's points in printer pixels of the rectangle.
   std::vector<std::pair<double, double>> pts;
-  const auto& r = printer.played.records();
+  const std::vector<Record> r = printer.played.Decoded();
   size_t start = 0;
   for (size_t i = 0; i < r.size(); ++i)
     if (r[i].type == RecordType::CreatePen) start = i + 1;
