@@ -7,13 +7,8 @@
 
 #include "core/fault.h"
 
-double Nearest(double v) {
-  // Below 2^51 in magnitude, adding and taking away 1.5 x 2^52 rounds to
-  // the nearest integer with halves to even (the default rounding mode):
-  // the drawing rounds every point, and floor and fmod are library calls.
-  constexpr double kShift = 6755399441055744.0;
+double NearestOfLarge(double v) {
   if (v == 0) return v;  // keeps the sign of -0
-  if (v > -2251799813685248.0 && v < 2251799813685248.0) return (v + kShift) - kShift;
   if (!std::isfinite(v)) return v;
   double f = std::floor(v);
   double d = v - f;

@@ -6,7 +6,14 @@
 #include <string_view>
 
 // Nearest integer, a half going to the even neighbour (2.5 -> 2, 3.5 -> 4).
-double Nearest(double v);
+// Inline because the drawing rounds every point: below 2^51 in magnitude,
+// adding and taking away 1.5 x 2^52 rounds so in the default rounding mode.
+double NearestOfLarge(double v);  // zero, 2^51 and beyond, not finite
+inline double Nearest(double v) {
+  constexpr double kShift = 6755399441055744.0, kLimit = 2251799813685248.0;
+  if (v != 0 && v > -kLimit && v < kLimit) return (v + kShift) - kShift;
+  return NearestOfLarge(v);
+}
 
 // General number text of a single: a leading blank when not negative, no 0
 // before a leading decimal point, at most 7 significant digits, exponent

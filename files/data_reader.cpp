@@ -225,7 +225,8 @@ int ReadAsciiRows(ReadState& st, long expected) {
       NoteDecimalCommaRow(line);
     }
     if (EndsData(row, skip != 0)) break;  // the row is consumed
-    int n = SplitFields(row, fields);
+    // Fields beyond the kept signals are counted, not stored.
+    int n = SplitFields(row, fields, static_cast<size_t>(skip + keep + 1));
     if (n - skip != wanted) AskMissingColumn(r);
     if (generated) {
       for (int i = 0; i < keep; ++i) column[static_cast<size_t>(i) + 1][r] = Value(fields, skip + i, line);
@@ -447,7 +448,7 @@ void CountSignals() {
   std::string points;
   const std::string_view row = WithDecimalPoints(written, points);
   std::vector<std::string_view> fields;
-  int count = SplitFields(row, fields);
+  int count = SplitFields(row, fields, 0);  // only counted: a row may be very long
   int signals = LoadRequest.intervalGiven ? count : count - 1;
   if (!Contains(written, ",") && !Contains(written, "\t")) {
     LoadRequest.scanState = 5;

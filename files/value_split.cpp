@@ -1,5 +1,6 @@
 #include "files/value_split.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -53,10 +54,10 @@ int FindSeparator(std::string_view text) {
   return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
 }
 
-int SplitFields(std::string_view t, std::vector<std::string_view>& fields) {
+int SplitFields(std::string_view t, std::vector<std::string_view>& fields, size_t keep) {
   fields.clear();
   SeparatorScanner scan(t);
-  size_t pos = 0;
+  size_t pos = 0, count = 0;
   for (;;) {
     size_t p = pos <= t.size() ? scan.Next(pos) : std::string_view::npos;
     if (p == std::string_view::npos) {
@@ -64,10 +65,10 @@ int SplitFields(std::string_view t, std::vector<std::string_view>& fields) {
       // which is not a field.
       break;
     }
-    fields.push_back(LeadingBlanksRemoved(t.substr(pos, p - pos)));
+    if (count++ < keep) fields.push_back(LeadingBlanksRemoved(t.substr(pos, p - pos)));
     pos = p + 1;
   }
-  return static_cast<int>(fields.size());
+  return static_cast<int>(std::min<size_t>(count, 0x7FFFFFFF));
 }
 
 void SplitValues(std::string& text, std::vector<std::string>& tokens, int& count) {

@@ -20,8 +20,11 @@ void SplitValues(std::string& text, std::vector<std::string>& tokens, int& count
 std::vector<std::string> SplitValues(std::string_view text);
 
 // The same split without copies, for data rows: the real tokens as views
-// into text (which must outlive them). Returns their count.
-int SplitFields(std::string_view text, std::vector<std::string_view>& fields);
+// into text (which must outlive them). Returns their count; only the first
+// `keep` are stored, so that a very long row costs what its used fields
+// need, not a view per field.
+int SplitFields(std::string_view text, std::vector<std::string_view>& fields,
+                size_t keep = static_cast<size_t>(-1));
 
 // Rows exported with a decimal comma: the values are separated by ";" and
 // hold commas (0,5;21,3). Such a row reads with its commas as decimal

@@ -104,6 +104,17 @@ bool IsPoint(RecordType t) { return t == RecordType::MoveTo || t == RecordType::
 bool IsBox(RecordType t) { return t == RecordType::Rectangle || t == RecordType::Ellipse; }
 }  // namespace
 
+uint8_t* Recording::PutPoint(uint8_t* p, uint8_t kind, int x, int y) {
+  const int dx = x - x_, dy = y - y_;
+  const int cx = SizeCode(dx), cy = SizeCode(dy);
+  *p++ = static_cast<uint8_t>(kind | cx << 4 | cy << 6);
+  p = Put(p, dx, cx);
+  p = Put(p, dy, cy);
+  x_ = x;
+  y_ = y;
+  return p;
+}
+
 uint8_t* Recording::Room() {
   if (blocks_.empty() || used_.back() + kLargestRecord > kBlockSize) {
     blocks_.push_back(std::make_unique<uint8_t[]>(kBlockSize));
@@ -130,20 +141,14 @@ void Recording::AddPoint(RecordType type, int x, int y, int32_t color) {
   Check(x);
   Check(y);
   const bool newColor = type == RecordType::SetPixel && color != color_;
-  const int dx = x - x_, dy = y - y_;
-  const int cx = SizeCode(dx), cy = SizeCode(dy);
   uint8_t* p = Room();
   uint8_t* start = p;
-  *p++ = static_cast<uint8_t>((newColor ? kPixelWithColor : static_cast<uint8_t>(type)) | cx << 4 | cy << 6);
-  p = Put(p, dx, cx);
-  p = Put(p, dy, cy);
+  p = PutPoint(p, newColor ? kPixelWithColor : static_cast<uint8_t>(type), x, y);
   if (newColor) {
     std::memcpy(p, &color, 4);
     p += 4;
     color_ = color;
   }
-  x_ = x;
-  y_ = y;
   used_.back() += static_cast<uint32_t>(p - start);
   ++count_;
 }
@@ -241,13 +246,9 @@ void Recording::Symbol(int kind, int x, int y, int r, int s) {
   }
   std::array<Record, 8> rs;
   const int count = ExpandSymbol(kind, x, y, r, s, rs);
-  const int dx = x - x_, dy = y - y_;
-  const int cx = SizeCode(dx), cy = SizeCode(dy);
   uint8_t* p = Room();
   uint8_t* start = p;
-  *p++ = static_cast<uint8_t>(kSymbol | cx << 4 | cy << 6);
-  p = Put(p, dx, cx);
-  p = Put(p, dy, cy);
+  p = PutPoint(p, kSymbol, x, y);
   const bool sameSize = r == r_ && s == s_;
   *p++ = static_cast<uint8_t>(kind | (sameSize ? 0x80 : 0));
   if (!sameSize) {
@@ -258,8 +259,6 @@ void Recording::Symbol(int kind, int x, int y, int r, int s) {
     r_ = r;
     s_ = s;
   }
-  x_ = x;
-  y_ = y;
   used_.back() += static_cast<uint32_t>(p - start);
   count_ += static_cast<size_t>(count);
 }

@@ -147,6 +147,9 @@ class Recording {
     if (value < -32768 || value > 32767) throw Fault(FaultCode::Overflow);
   }
   uint8_t* Room();  // kLargestRecord bytes at the end of the last block
+  // The head of a point-like record and its differences from the point
+  // before, which it becomes.
+  uint8_t* PutPoint(uint8_t* p, uint8_t kind, int x, int y);
   void Add(RecordType type, std::initializer_list<int> values, int style = 0, int32_t color = 0);
   void AddPoint(RecordType type, int x, int y, int32_t color);
   void AddBox(RecordType type, int l, int t, int r, int b);

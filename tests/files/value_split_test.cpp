@@ -43,3 +43,17 @@ TEST(SplitValues, LinearInTheLineLength) {
   EXPECT_EQ(tokens.size(), 80000u);
   EXPECT_LT(ms, 200);
 }
+
+// A data row keeps views of the fields it uses only; the rest are counted.
+TEST(SplitFields, StoresTheFieldsKeptAndCountsAll) {
+  std::string row;
+  for (int i = 0; i < 100000; ++i) row += std::to_string(i % 10) + ", ";
+  std::vector<std::string_view> fields;
+  EXPECT_EQ(SplitFields(row, fields, 3), 100000);
+  ASSERT_EQ(fields.size(), 3u);
+  EXPECT_EQ(fields[2], "2");
+  EXPECT_EQ(SplitFields(row, fields, 0), 100000);
+  EXPECT_TRUE(fields.empty());
+  EXPECT_EQ(SplitFields("1;2;3", fields), 3);
+  EXPECT_EQ(fields.size(), 3u);
+}
