@@ -1,6 +1,7 @@
 #include "forms/e2e_probe.h"
 
 // The records first: they have fields named "signals", a Qt keyword macro.
+#include "core/fault.h"
 #include "core/globals.h"
 #include "plot/draw_context.h"
 #include "plot/recording.h"
@@ -29,6 +30,7 @@
 #include <cstdlib>
 
 #include "forms/main_window.h"
+#include "forms/plot_paint.h"
 #include "forms/plot_window.h"
 #include "forms/status_panel.h"
 #include "platform/qt/recording_painter.h"
@@ -53,7 +55,7 @@ QImage ScreenOf(const QWidget* w) {
 
 // The slot's recording replayed afresh onto the picture box's present size:
 // what the window should show.
-QImage ExpectedOf(int slot, QSize size) {
+QImage ExpectedOf(int slot, QSize size, bool overlay) {
   QImage image(size, QImage::Format_RGB32);
   const ReplayView& view = PictureViews[static_cast<size_t>(slot)];
   const PlotWindow& w = WindowTable[static_cast<size_t>(slot)];
@@ -62,8 +64,9 @@ QImage ExpectedOf(int slot, QSize size) {
   const auto& rec = WindowMetafiles[static_cast<size_t>(slot)];
   if (!rec) return image;
   DeviceViewport v;
-  v.extentX = static_cast<int>(std::lround(size.width() * static_cast<double>(w.xScale)));
-  v.extentY = static_cast<int>(std::lround(size.height() * static_cast<double>(w.yScale)));
+  // The same rounding as the program's own viewport.
+  v.extentX = ToLong(size.width() * static_cast<double>(w.xScale));
+  v.extentY = ToLong(size.height() * static_cast<double>(w.yScale));
   v.originX = w.viewOriginX;
   v.originY = w.viewOriginY;
   QPainter p(&image);
@@ -74,6 +77,9 @@ QImage ExpectedOf(int slot, QSize size) {
                QPointF(v.originX + view.coverRight * sx, v.originY + view.coverBottom * sy));
     p.fillRect(box.normalized(), back);
   }
+  // The marker, reference and zoom box of active mode, as the window
+  // paints them over its picture.
+  if (overlay) PaintOverlay(p, slot);
   return image;
 }
 
@@ -89,7 +95,10 @@ QJsonObject SlotState(int slot, PlotWindowForm* form) {
     o["minHeight"] = sub->minimumHeight();
   }
   o["plot"] = Rect(form->picPlot());
-  o["plotEnabled"] = WindowForms[static_cast<size_t>(slot)].plotEnabled;
+  const WindowControls& controls = WindowForms[static_cast<size_t>(slot)];
+  o["plotEnabled"] = controls.plotEnabled;
+  // The picture box size the logic works with (should be the widget's).
+  o["picSize"] = QJsonObject{{"w", controls.picWidth}, {"h", controls.picHeight}};
   const ReplayView& view = PictureViews[static_cast<size_t>(slot)];
   o["viewport"] = QJsonObject{{"x", view.viewport.originX}, {"y", view.viewport.originY},
                               {"w", view.viewport.extentX}, {"h", view.viewport.extentY}, {"shown", view.shown}};
@@ -162,12 +171,12 @@ QJsonObject Widget(const QString& name) {
   return QJsonObject{{"error", "no visible widget " + name}};
 }
 
-QJsonObject Compare(int slot, const QString& dir) {
+QJsonObject Compare(int slot, const QString& dir, bool overlay) {
   PlotWindowForm* form = g_main->plotForm(slot);
   if (!form) return QJsonObject{{"error", QStringLiteral("no window %1").arg(slot)}};
   QWidget* pic = form->picPlot();
   QImage screen = ScreenOf(pic);
-  QImage expected = ExpectedOf(slot, pic->size());
+  QImage expected = ExpectedOf(slot, pic->size(), overlay);
   long diff = 0;
   int minX = pic->width(), minY = pic->height(), maxX = -1, maxY = -1;
   for (int y = 0; y < std::min(screen.height(), expected.height()); ++y) {
@@ -179,7 +188,7 @@ QJsonObject Compare(int slot, const QString& dir) {
       minX = std::min(minX, x), minY = std::min(minY, y), maxX = std::max(maxX, x), maxY = std::max(maxY, y);
     }
   }
-  if (!dir.isEmpty()) {
+  if (!dir.isEmpty() && dir != QLatin1String("-")) {
     QDir().mkpath(dir);
     screen.save(QStringLiteral("%1/slot-%2-screen.png").arg(dir).arg(slot));
     expected.save(QStringLiteral("%1/slot-%2-expected.png").arg(dir).arg(slot));
@@ -194,7 +203,13 @@ QJsonObject Answer(const QString& line) {
   const QString rest = line.section(QLatin1Char(' '), 1);
   if (cmd == QLatin1String("state")) return State();
   if (cmd == QLatin1String("widget")) return Widget(rest.trimmed());
-  if (cmd == QLatin1String("compare")) return Compare(rest.section(QLatin1Char(' '), 0, 0).toInt(), rest.section(QLatin1Char(' '), 1));
+  if (cmd == QLatin1String("compare")) {
+    // compare SLOT [DIR] [bare]: bare leaves the figures of active mode out.
+    QStringList words = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const bool bare = words.size() > 1 && words.last() == QLatin1String("bare");
+    if (bare) words.removeLast();
+    return Compare(words.value(0).toInt(), words.value(1), !bare);
+  }
   if (cmd == QLatin1String("grab")) {
     int slot = rest.section(QLatin1Char(' '), 0, 0).toInt();
     PlotWindowForm* form = g_main->plotForm(slot);

@@ -184,10 +184,11 @@ class App:
     def message_boxes(self):
         return [t for t in self.state()["topLevels"] if "text" in t]
 
-    def compare(self, slot, save=True):
+    def compare(self, slot, save=True, overlay=True):
         """Pixels that differ between the screen's picture of the slot and a
-        fresh replay of its recording at the same size."""
-        return self.ask(f"compare {slot} {self.outdir if save else ''}".rstrip())
+        fresh replay of its recording at the same size, with the marker and
+        zoom box of active mode over it (overlay=False: the picture alone)."""
+        return self.ask(f"compare {slot} {self.outdir if save else '-'}{'' if overlay else ' bare'}")
 
     def grab(self, slot, path):
         return self.ask(f"grab {slot} {path}")
@@ -224,8 +225,18 @@ class App:
     def type(self, text):
         self.xdotool("type", "--delay", "20", text)
 
+    def pointer(self):
+        out = subprocess.run(["xdotool", "getmouselocation", "--shell"], env=self.env, check=True,
+                             capture_output=True, text=True).stdout
+        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(values["X"]), int(values["Y"])
+
     def move(self, x, y):
-        self.xdotool("mousemove", "--sync", int(x), int(y))
+        # xdotool's --sync waits for a motion event, which never comes when
+        # the pointer is there already: wait for the position instead.
+        x, y = int(x), int(y)
+        self.xdotool("mousemove", x, y)
+        wait_for(lambda: self.pointer() == (x, y), 5, f"the pointer at {x}, {y}")
 
     def click(self, x, y, button=1):
         self.move(x, y)
