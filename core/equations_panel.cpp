@@ -555,7 +555,11 @@ void EvaluateEquations(SignalPanelControls& c) {
                      MsgButtons::Ok, "");
   }
   PUi().SetProgress(0, false);
+  // A plot clicked meanwhile becomes current as the work ends; the
+  // evaluated window is the one stored and drawn here.
+  const uint8_t evaluated = CurrentWindow;
   work.reset();
+  CurrentWindow = evaluated;
   if (t.grdEqnTag != "BadEval") {
     SetStatusText("");
     LoadRequest.numSignals = w->numSignals;

@@ -153,8 +153,12 @@ void PlotWindowActivated(const std::string& tag) {
     return;
   }
   CurrentWindow = static_cast<uint8_t>(v);
-  // Running work keeps its own context; so does a window being defined.
-  if (BusyWithWork() || AppState.newWindowState != 0) return;
+  // Running work keeps its own context (the switch follows when it ends);
+  // so does a window being defined.
+  if (BusyWithWork() || AppState.newWindowState != 0) {
+    NoteDeferredFocus();
+    return;
+  }
   // An abort request or a failed load's code that no work is left to
   // read must not keep this window from becoming the working context.
   ClearStaleBusyCode();

@@ -3,12 +3,14 @@
 #include "core/commands.h"
 #include "core/globals.h"
 #include "core/status.h"
+#include "core/window_data.h"
 #include "platform/platform.h"
 #include "plot/replay.h"
 
 namespace {
 int g_depth = 0;
 WorkKind g_outer = WorkKind::Load;
+bool g_focusDeferred = false;  // a plot window gained the focus while work ran
 
 void Mirror() {
   Commands.workRunning = g_depth > 0;
@@ -28,6 +30,18 @@ WorkScope::WorkScope(WorkKind kind) {
 WorkScope::~WorkScope() {
   if (--g_depth != 0) return;
   Mirror();
+  // A window clicked into while the work ran becomes the working context
+  // now, so that its marker works without another click.
+  if (g_focusDeferred && !PaintInProgress()) {  // no focus changes from inside a paint
+    g_focusDeferred = false;
+    const int active = PMdi().ActiveSlot();
+    if (SlotInUse(active) && !BusyWithWork() && AppState.newWindowState == 0 &&
+        (active != CurrentWindow || WorkArraySlot != active)) {
+      CurrentWindow = static_cast<uint8_t>(active);
+      SwitchContext();
+      FocusActiveWindow();
+    }
+  }
   // Windows resized or exposed while the work ran were shown as they
   // were; now they follow the paint rules at their present size.
   ShowStalePictures();
@@ -63,7 +77,12 @@ bool BusyWithWork() {
   return WorkRunning() || b == kBusyLoading || b == kBusyDrawing || b == kBusySizing;
 }
 
+void NoteDeferredFocus() {
+  if (WorkRunning()) g_focusDeferred = true;
+}
+
 void ResetWorkGuard() {
   g_depth = 0;
+  g_focusDeferred = false;
   Commands.workRunning = false;
 }

@@ -39,4 +39,8 @@ void ClearStaleBusyCode();
 // changes then update CurrentWindow only.
 bool BusyWithWork();
 
+// A plot window gained the focus while work ran and did not switch
+// context: when the work ends, the active window becomes the working context.
+void NoteDeferredFocus();
+
 void ResetWorkGuard();

@@ -268,9 +268,9 @@ void MainWindow::BuildMenus() {
   actionMenu->setObjectName(QStringLiteral("mnuActive"));
   actions_.insert(QStringLiteral("mnuActive"), actionMenu->menuAction());
   connect(AddItem(actionMenu, "mnuActiveZoomIn", "Zoom &In"), &QAction::triggered, this,
-          [] { ZoomAtMarker(true); });
+          [] { ActionZoom(true); });
   connect(AddItem(actionMenu, "mnuActivePanOut", "&Pan Out"), &QAction::triggered, this,
-          [] { ZoomAtMarker(false); });
+          [] { ActionZoom(false); });
   connect(AddItem(actionMenu, "mnuActivePrevZoom", "Pre&vious Zoom"), &QAction::triggered, this,
           [] { ZoomBack(); });
   QAction* marker = AddItem(actionMenu, "mnuActiveMarker1", "Set &Marker");

@@ -155,9 +155,13 @@ int16_t Saturated(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 327
 
 void ResetInteraction() { g_dragCounting = false; }
 
-void ZoomAtMarker(bool zoomIn) {
+void ActionZoom(bool zoomIn) {
   if (!WorkMayStart()) return;
   UseFocusedWindow();
+  ZoomAtMarker(zoomIn);
+}
+
+void ZoomAtMarker(bool zoomIn) {
   int slot = CurrentWindow;
   if (!SlotInUse(slot) || WindowTable[slot].numSignals == 0 || WindowTable[slot].numSamples < 1) return;
   PlotWindow& w = WindowTable[slot];

@@ -26,7 +26,11 @@ extern const char* const kZoomLimitText;       // "Error: Zoom at Limit. Please 
 
 // Action menu Zoom In (zoomIn true) and Pan Out (false), keys Insert and
 // Delete: zooms the current window around its marker.
+// A header's zoom entry uses it on the window being loaded.
 void ZoomAtMarker(bool zoomIn);
+// The Action menu's Zoom In and Pan Out: on the focused window, not while
+// other work runs.
+void ActionZoom(bool zoomIn);
 // Action menu Set Marker and the marker key: toggles the reference marker.
 void ToggleReference();
 // Display menu Active: toggles active mode.

@@ -191,6 +191,28 @@ TEST_F(EventRules, RescaleNowWorksOnTheFocusedWindowsSamples) {
   EXPECT_FLOAT_EQ(WindowTable[2].yMax, 500.0f);
 }
 
+// A plot clicked into while a drawing lets events run becomes the working
+// context, its marker live, once the drawing ends.
+TEST_F(EventRules, AFocusChangeDuringWorkTakesEffectWhenItEnds) {
+  LoadInto(1, DataFile("one.dat", 10, 1.0f));
+  LoadInto(2, DataFile("two.dat", 10, 2.0f));
+  Commands.active = true;
+  platform->activeSlot = 1;
+  PlotWindowActivated(" 1");
+  ASSERT_TRUE(WindowForms[1].plotEnabled);
+  {
+    WorkScope drawing(WorkKind::Drawing);
+    platform->activeSlot = 2;
+    PlotWindowActivated(" 2");
+    EXPECT_EQ(WorkArraySlot, 1);  // no switch while the work runs
+    CurrentWindow = 1;            // the work goes on with its own window
+  }
+  EXPECT_EQ(CurrentWindow, 2);
+  EXPECT_EQ(WorkArraySlot, 2);
+  EXPECT_TRUE(WindowForms[2].plotEnabled);
+  EXPECT_FALSE(WindowForms[1].plotEnabled);
+}
+
 TEST_F(EventRules, TheCaptionBoxRefusesAnEmptyText) {
   LoadInto(1, DataFile("named.dat", 5, 1.0f));
   SignalPanelControls panel;

@@ -1,6 +1,6 @@
 """A first start on a desktop: the main window opens large and centred and
 keeps its place for the next start; several files on the command line load
-in turn, and one that is missing is named."""
+in turn (a name that is not UTF-8 too), and one that is missing is named."""
 import os
 import re
 import subprocess
@@ -94,12 +94,18 @@ def test_the_place_at_exit_is_where_the_next_start_opens(run):
 
 def test_several_files_on_the_command_line_load_in_turn(run):
     gone = "/nowhere/gone.dat"
-    app = run.start(run.example("spreadsheet.csv"), gone, run.example("blank_separated.txt"), wait_idle=False)
+    # A name that is not valid UTF-8 is passed and opened as its bytes.
+    os.makedirs(run.outdir, exist_ok=True)
+    odd = os.path.join(os.fsencode(run.outdir), b"caf\xe9.csv")
+    with open(run.example("spreadsheet.csv"), "rb") as src, open(odd, "wb") as dst:
+        dst.write(src.read())
+    app = run.start(run.example("spreadsheet.csv"), gone, run.example("blank_separated.txt"), os.fsdecode(odd),
+                    wait_idle=False)
     box = wait_for(lambda: [b for b in app.message_boxes() if gone in b["text"]], 20, "the box naming the file")
     expect("File not found" in box[0]["text"], f"box {box}")
     app.key("Return")
-    windows = wait_for(lambda: len(app.windows()) == 2 and app.windows(), 20, "two plot windows")
-    expect([w["slot"] for w in windows] == [1, 2], f"slots {windows}")
+    windows = wait_for(lambda: len(app.windows()) == 3 and app.windows(), 20, "three plot windows")
+    expect([w["slot"] for w in windows] == [1, 2, 3], f"slots {windows}")
     app.wait_idle()
     expect(app.message_boxes() == [], f"unexpected boxes: {app.message_boxes()}")
     app.screenshot("two-files")

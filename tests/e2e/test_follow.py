@@ -23,10 +23,8 @@ def test_a_followed_csv_grows_and_keeps_its_zoom(run):
     w = wait_for(lambda: app.windows() and app.windows()[0]["numSamples"] == 40 and app.windows()[0], 20,
                  "the window of live.csv")
     app.wait_idle()
-    # The screen and the replay differ by a one-pixel row shift in this view
-    # area already before anything follows (seen with a plain load too); a
-    # broken or stale picture differs by far more than that.
-    tolerance = 2 * app.compare(w["slot"], save=False)["diff"] + 2000
+    # The screen shows exactly the window's own picture, before, while and after it follows.
+    app.wait_picture(w["slot"], 10)
     # Zoom in at the marker (a new range in redraw mode).
     app.click_plot(w["slot"], 0.5, 0.5)
     app.wait_idle()
@@ -44,18 +42,17 @@ def test_a_followed_csv_grows_and_keeps_its_zoom(run):
                 time.sleep(0.1)
         done.set()
     threading.Thread(target=writer, daemon=True).start()
-    # While it grows: the window only ever shows whole pictures.
+    # While it grows: each picture on screen settles to the window's own.
     while not done.is_set():
         app.wait_idle()
-        diff = app.compare(w["slot"], save=False)["diff"]
-        expect(diff <= tolerance, f"a broken picture while the file grows: {diff} pixels differ")
+        app.wait_picture(w["slot"], 5)
         time.sleep(0.3)
     now = wait_for(lambda: app.window(w["slot"])["numSamples"] == 70 and app.window(w["slot"]), 10,
                    "the appended rows in the window")
     expect(now["range"][:2] == zoomed[:2], f"the zoom was lost: {zoomed} -> {now['range']}")
     expect(app.message_boxes() == [], f"unexpected boxes: {app.message_boxes()}")
     expect("follows live.csv" in app.status(), f"status: {app.status()}")
-    app.wait_picture(w["slot"], 10, tolerance)
+    app.wait_picture(w["slot"], 10)
     app.screenshot("grown")
 
     # Written anew: the same window shows the new data.
@@ -65,7 +62,7 @@ def test_a_followed_csv_grows_and_keeps_its_zoom(run):
     os.replace(tmp, path)
     wait_for(lambda: app.window(w["slot"])["numSamples"] == 25, 10, "the re-written file in the window")
     expect(len(app.windows()) == 1, "a second window appeared")
-    app.wait_picture(w["slot"], 10, tolerance)
+    app.wait_picture(w["slot"], 10)
     app.screenshot("rewritten")
 
 
