@@ -4,6 +4,7 @@
 #include "core/fault.h"
 #include "core/globals.h"
 #include "core/numbers.h"
+#include "core/signal_panel.h"
 #include "core/startup.h"
 #include "core/status.h"
 #include "core/window_data.h"
@@ -25,6 +26,13 @@ bool HaveWindow() {
   if (!WorkMayStart()) return false;
   UseFocusedWindow();
   return SlotInUse(CurrentWindow);
+}
+// A window made by Window, Add holds no samples before its first Evaluate:
+// drawing it says so once instead of failing on its empty ranges.
+bool NoSamplesYet() {
+  if (!WindowLacksData(CurrentWindow)) return false;
+  PUi().MessageBox(kNoSamplesYetText, MsgIcon::Information, MsgButtons::Ok, "");
+  return true;
 }
 // A menu item that toggles its own check mark on a click gets it put back
 // when the command does nothing, so the checks keep showing the record.
@@ -67,13 +75,13 @@ void CmdToggleYLog() {
 }
 
 void CmdRedrawNow() {
-  if (!HaveWindow()) return;
+  if (!HaveWindow() || NoSamplesYet()) return;
   DrawPlot();
   FocusActiveWindow();
 }
 
 void CmdRescaleNow() {
-  if (!HaveWindow()) return;
+  if (!HaveWindow() || NoSamplesYet()) return;
   ClearZoomHistory(CurrentWindow);
   if (Commands.viewRedraw) {
     Rescale(1);

@@ -381,6 +381,13 @@ TEST_F(SignalPanel, RedrawOfANewWindowBeforeEvaluateSaysSoOnce) {
   EXPECT_EQ(platform->BoxTexts(), std::vector<std::string>{kNoSamplesYetText});
   // The window still waits for its data.
   EXPECT_EQ(AppState.newWindowState, 2);
+  // Redraw Now and Rescale Now of the main window say the same, once each.
+  platform->boxes.clear();
+  platform->QueueAnswer(MsgAnswer::Ok);
+  CmdRedrawNow();
+  platform->QueueAnswer(MsgAnswer::Ok);
+  CmdRescaleNow();
+  EXPECT_EQ(platform->BoxTexts(), (std::vector<std::string>{kNoSamplesYetText, kNoSamplesYetText}));
 }
 
 TEST_F(SignalPanel, ControlStatesFollowThePanelsState) {

@@ -17,9 +17,14 @@ class VtTest : public ::testing::Test {
  protected:
   ~VtTest() override {
     std::error_code ec;
+    // The file dialog changes the current folder as it browses: the next
+    // test starts where this one did, not in a folder removed below.
+    if (!cwd_.empty()) std::filesystem::current_path(cwd_, ec);
     if (!temp_.empty()) std::filesystem::remove_all(temp_, ec);
   }
   void SetUp() override {
+    std::error_code ec;
+    cwd_ = std::filesystem::current_path(ec);
     ResetGlobals();
     ResetCommands();
     ResetPipelineSteps();
@@ -43,6 +48,7 @@ class VtTest : public ::testing::Test {
 
  private:
   std::filesystem::path temp_;
+  std::filesystem::path cwd_;
 };
 
 // What a reader leaves for one data set: slot `slot` in use with one signal
