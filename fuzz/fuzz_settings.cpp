@@ -98,8 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t a1, b1, a2, b2;
     if (SectionBounds(whole, a1, b1)) {
       if (!SectionBounds(keyed, a2, b2)) std::abort();
-      // Up to the section line (which may gain a line end when it was last).
-      size_t s1 = whole.rfind("[Vantorel]", a1), s2 = keyed.rfind("[Vantorel]", a2);
+      // Up to the section line (which may gain a line end when it was last);
+      // searched from inside that line, as a second section may follow at once.
+      size_t s1 = whole.rfind("[Vantorel]", a1 - 1), s2 = keyed.rfind("[Vantorel]", a2 - 1);
       if (s1 != s2 || whole.compare(0, s1, keyed, 0, s2) != 0) std::abort();
       if (whole.compare(b1, std::string::npos, keyed, b2, std::string::npos) != 0) std::abort();
     } else if (keyed != whole) {
