@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 
 #include "core/commands.h"
+#include "files/settings.h"
+#include "files/settings_section.h"
 #include "core/fault.h"
 #include "core/file_operations.h"
 #include "core/globals.h"
@@ -345,6 +347,11 @@ bool ParseRow(const FollowState& fs, std::string_view row, std::vector<float>& v
 }
 
 }  // namespace
+
+void SetFollowNewWindows(bool on) {
+  FollowNewWindows = on;
+  WriteSettingsKeys({SettingsKey::FollowNew}, true);
+}
 
 void FollowNewWindow(int slot, int ordinal) {
   if (slot < 1 || slot > kMaxSlots) return;

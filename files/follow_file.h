@@ -50,6 +50,9 @@ struct FollowState {
 extern std::array<FollowState, kMaxSlots + 1> FollowTable;
 // The setting for new windows: windows loaded from a file follow it.
 extern bool FollowNewWindows;
+// Display, Follow Files of New Windows: the setting, kept in the settings
+// file at once (its FOLLOW_NEW line, added to a section that lacks it).
+void SetFollowNewWindows(bool on);
 // Header entry follow=on/off of the running load, per slot: 1 on, 0 off, -1 not given.
 extern std::array<int8_t, kMaxSlots + 1> FollowHeaderRequest;
 

@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/numbers.h"
 #include "core/startup.h"
+#include "files/follow_file.h"
 #include "files/ini_file.h"
 #include "files/settings.h"
 #include "files/settings_section.h"
@@ -245,6 +246,9 @@ SectionResult ApplyLine(const std::string& line) {
       break;
     case SettingsKey::Symbols: ApplySymbols(line); break;
     case SettingsKey::Equations: ApplyEquations(line); break;
+    case SettingsKey::FollowNew:
+      Take(f, 1, [&](const std::string& v) { FollowNewWindows = ShortOf(v) != 0; });
+      break;
     case SettingsKey::RecentFiles: {
       size_t eq = line.find('=');
       AppState.recentFiles = eq == std::string::npos

@@ -17,7 +17,7 @@ namespace {
 
 // In the order in which a new section lists them. No key is the beginning
 // of another, so the first match is the only one.
-constexpr std::array<std::pair<SettingsKey, std::string_view>, 14> kKeys{{
+constexpr std::array<std::pair<SettingsKey, std::string_view>, 15> kKeys{{
     {SettingsKey::VersionId, "VERSION_ID"},
     {SettingsKey::FileId, "FILE_ID"},
     {SettingsKey::Filters, "FILTERS"},
@@ -32,6 +32,7 @@ constexpr std::array<std::pair<SettingsKey, std::string_view>, 14> kKeys{{
     {SettingsKey::Symbols, "SYMBOLS"},
     {SettingsKey::Equations, "EQUATIONS="},
     {SettingsKey::RecentFiles, "RECENT_FILES"},
+    {SettingsKey::FollowNew, "FOLLOW_NEW"},
 }};
 
 int busyDepth = 0;

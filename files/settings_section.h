@@ -26,6 +26,7 @@ enum class SettingsKey {
   Symbols,
   Equations,
   RecentFiles,  // newer than the layout 2.1: older sections lack it
+  FollowNew,    // newer too: Display, Follow Files of New Windows
 };
 
 // The key a line of the section begins with (exact case, at the very start

@@ -9,6 +9,7 @@
 #include "core/fault.h"
 #include "core/globals.h"
 #include "core/numbers.h"
+#include "files/follow_file.h"
 #include "files/ini_file.h"
 #include "files/settings.h"
 #include "files/settings_section.h"
@@ -83,6 +84,7 @@ std::string KeyLine(SettingsKey key) {
       return s;
     }
     case SettingsKey::RecentFiles: return name + RecentFilesFields(AppState.recentFiles);
+    case SettingsKey::FollowNew: return name + CheckText(FollowNewWindows);
   }
   return "";
 }

@@ -185,7 +185,7 @@ void MainWindow::BuildMenus() {
   });
   QAction* followNew = AddItem(display, "mnuDisplayFollowNew", "Follow Files of &New Windows");
   followNew->setCheckable(true);
-  connect(followNew, &QAction::toggled, this, [](bool on) { FollowNewWindows = on; });
+  connect(followNew, &QAction::triggered, this, [](bool on) { SetFollowNewWindows(on); });
   new FollowWatcher(this);
   QAction* active = AddItem(display, "mnuDisplayActive", "A&ctive");
   active->setCheckable(true);

@@ -9,6 +9,7 @@
 #include "core/globals.h"
 #include "core/load_pipeline.h"
 #include "files/follow_file.h"
+#include "files/settings.h"
 #include "plot/range_boxes.h"
 #include "support/fixture.h"
 
@@ -255,4 +256,23 @@ TEST_F(FollowTest, ARereadRunsNoCommandsOfTheHeader) {
   Settle();
   EXPECT_EQ(Column(1, 1), (Floats{5, 6, 7}));
   EXPECT_FALSE(std::filesystem::exists(ini));
+}
+
+// The setting for new windows is kept in the settings file: added to a
+// section that lacks it, rewritten when it changes, read back at start.
+TEST_F(FollowTest, TheSettingForNewWindowsIsKeptInTheSettingsFile) {
+  const auto ini = TempDir() / "WIN.INI";
+  std::ofstream(ini) << "[Vantorel]\nVERSION_ID=2.1\nTYPE=1,2,0,0\n\n[other]\nx=1\n";
+  auto text = [&] {
+    std::ifstream in(ini);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  SetFollowNewWindows(true);
+  EXPECT_EQ(text(), "[Vantorel]\nVERSION_ID=2.1\nTYPE=1,2,0,0\nFOLLOW_NEW=-1\n\n[other]\nx=1\n");
+  SetFollowNewWindows(false);
+  EXPECT_EQ(text(), "[Vantorel]\nVERSION_ID=2.1\nTYPE=1,2,0,0\nFOLLOW_NEW= 0\n\n[other]\nx=1\n");
+  SetFollowNewWindows(true);
+  FollowNewWindows = false;
+  ReadSettings();
+  EXPECT_TRUE(FollowNewWindows);
 }
