@@ -32,9 +32,16 @@ def main_window_id(app):
 
 def test_a_first_start_opens_at_four_fifths_of_the_screen_centred(run):
     app = run.start(screen="1920x1080")
-    main = app.state()["main"]
-    # The client area; the frame of the window manager comes on top.
-    expect(1480 <= main["w"] <= 1540 and 800 <= main["h"] <= 870, f"main window {main}")
+    # The client area; the frame of the window manager comes on top. On a
+    # loaded machine the window manager may take a moment to apply it.
+    def placed():
+        m = app.state()["main"]
+        return 1480 <= m["w"] <= 1540 and 800 <= m["h"] <= 870 and m
+    try:
+        main = wait_for(placed, 10, "the main window at four fifths of the screen")
+    except harness.E2eError:
+        main = app.state()["main"]
+        expect(False, f"main window {main}")
     cx, cy = main["x"] + main["w"] / 2, main["y"] + main["h"] / 2
     expect(abs(cx - 960) < 40 and abs(cy - 540) < 60, f"main window not centred: {main}")
     top, left, height, width = pos_size(app)
