@@ -17,27 +17,21 @@ double FieldNumber(std::string_view field) {
   // The fast form: [-]digits[.digits][e[sign]digits] with at least one
   // mantissa digit and nothing else. Anything other (blanks inside, "+",
   // "D" exponents, trailing text, out-of-range values) takes the general
-  // rule.
-  const char* q = p;
-  if (q < end && *q == '-') ++q;
-  bool digits = false;
-  while (q < end && IsDigit(*q)) ++q, digits = true;
-  if (q < end && *q == '.') {
-    ++q;
-    while (q < end && IsDigit(*q)) ++q, digits = true;
-  }
-  if (digits && q < end && (*q == 'e' || *q == 'E')) {
-    const char* e = q + 1;
-    if (e < end && (*e == '+' || *e == '-')) ++e;
-    const char* d = e;
-    while (e < end && IsDigit(*e)) ++e;
-    // Long exponents go to the general rule, which caps them its own way.
-    if (e > d && e - d <= 10) q = e;
-  }
-  if (digits && q == end) {
+  // rule. std::from_chars reads exactly that form when it takes the whole
+  // field, apart from "inf"/"nan" (which start with a letter) and long
+  // exponents (which the general rule caps its own way), so those two are
+  // the only checks left: the field is read once, not checked and then read.
+  const char* q = p < end && *p == '-' ? p + 1 : p;
+  if (q < end && (IsDigit(*q) || *q == '.')) {
     double v = 0;
     auto r = std::from_chars(p, end, v, std::chars_format::general);
-    if (r.ec == std::errc() && r.ptr == end) return v;
+    if (r.ec == std::errc() && r.ptr == end) {
+      const char* d = end;
+      while (d > q && IsDigit(d[-1])) --d;
+      const char* e = d > q && (d[-1] == '+' || d[-1] == '-') ? d - 1 : d;
+      const bool exponent = e > q && (e[-1] == 'e' || e[-1] == 'E');
+      if (!exponent || end - d <= 10) return v;
+    }
   }
   return LeadingNumber(field);
 }
