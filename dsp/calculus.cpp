@@ -28,7 +28,7 @@ void WindowCalculus(bool integrate) {
   for (int s = 1; s <= rec.numSignals; ++s) {
     float* column = WorkArray.column(s) + 1;
     std::copy(column, column + n, in.begin());
-    SetStatusText(std::string(integrate ? "Integrating" : "Differentiating") + " signal #" +
+    SetStatusText(std::string(integrate ? "Integrating signal #" : "Differentiating signal #") +
                   IntText(s) + "  " + rec.signalNames[s]);
     if (integrate) {
       IntegrateSamples(in.data(), out.data(), n, h);

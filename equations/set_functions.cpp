@@ -86,10 +86,10 @@ void Refuse(const std::string& text, MsgIcon icon) {
   PUi().MessageBox(text, icon, MsgButtons::Ok, "");
 }
 
-bool RefuseCurrentWindow(const Source& s, const char* verb) {
+// text: the refusal of the function, which cannot read the window it writes.
+bool RefuseCurrentWindow(const Source& s, const char* text) {
   if (s.window != CurrentWindow) return false;
-  Refuse(std::string("Error: You cannot ") + verb + " a signal from the current window",
-         MsgIcon::Critical);
+  Refuse(text, MsgIcon::Critical);
   return true;
 }
 
@@ -127,7 +127,7 @@ void Shift(const Params& p, int t, int n) {
 // Copies source samples start..start + count to target samples 1..count + 1.
 void Extract(const Params& p, int t, int n, SetFunctionRun& run) {
   const Source s = SourceOf(p[0]);
-  if (RefuseCurrentWindow(s, "Extract")) return;
+  if (RefuseCurrentWindow(s, "Error: You cannot Extract a signal from the current window")) return;
   const int ns = SourceCount(s);
   const double start = Nearest(LeadingNumber(p[1]));
   double count = p[2].empty() ? ns - start : Nearest(LeadingNumber(p[2]));
@@ -156,7 +156,7 @@ void Calculus(const Params& p, int t, int n, bool integrate) {
 // Every f-th source sample from sample 1.
 void Decimate(const Params& p, int t, int n) {
   const Source s = SourceOf(p[0]);
-  if (RefuseCurrentWindow(s, "Decimate")) return;
+  if (RefuseCurrentWindow(s, "Error: You cannot Decimate a signal from the current window")) return;
   const double f = Factor(p[1]);
   const int ns = SourceCount(s);
   const Signal src(s, ns);
@@ -171,7 +171,7 @@ void Decimate(const Params& p, int t, int n) {
 // beyond its last sample, so the last block starts on that sample.
 void Interpolate(const Params& p, int t, int n) {
   const Source s = SourceOf(p[0]);
-  if (RefuseCurrentWindow(s, "Interpolate")) return;
+  if (RefuseCurrentWindow(s, "Error: You cannot Interpolate a signal from the current window")) return;
   const double f = Factor(p[1]);
   const int ns = SourceCount(s);
   const Signal src(s, ns);

@@ -154,12 +154,7 @@ void RedrawFollowed(int slot) {
   // (view-only zoom and pan) stays.
   if (w.zoomSpan != span || w.xScale != xs || w.yScale != ys || w.viewOriginX != ox || w.viewOriginY != oy) {
     w.zoomSpan = span;
-    w.xScale = xs;
-    w.yScale = ys;
-    w.viewOriginX = ox;
-    w.viewOriginY = oy;
-    SetPictureViewport();
-    ReplayMetafile();
+    ShowWindowView(xs, ys, ox, oy);
   }
   // The window that was current is the working context again, with its samples.
   CurrentWindow = own;

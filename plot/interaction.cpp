@@ -79,18 +79,12 @@ void XorBox(int slot, int x1, int y1, int x2, int y2) {
 // The viewport that shows the logical box from (x1, y1) to (x2, y2) over
 // the whole picture box; nothing changes when the box has no width or height.
 void ViewBox(int x1, int y1, int x2, int y2) {
-  PlotWindow& w = WindowTable[CurrentWindow];
   const WindowControls& f = WindowForms[CurrentWindow];
   float xScale = ToSingle(std::fabs(CheckedDivide(kLogicalSize, x1 - x2)));
   float yScale = ToSingle(std::fabs(CheckedDivide(kLogicalSize, y2 - y1)));
   int16_t originX = ToShort(-static_cast<double>(std::min(x1, x2)) / kLogicalSize * f.picWidth * xScale);
   int16_t originY = ToShort(-static_cast<double>(std::min(y1, y2)) / kLogicalSize * f.picHeight * yScale);
-  w.xScale = xScale;
-  w.yScale = yScale;
-  w.viewOriginX = originX;
-  w.viewOriginY = originY;
-  SetPictureViewport();
-  ReplayMetafile();
+  ShowWindowView(xScale, yScale, originX, originY);
 }
 
 // New data ranges (axis units) written to the boxes and drawn.

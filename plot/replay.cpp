@@ -209,3 +209,13 @@ void PaintPlot(int slot, const std::string& activeForm) {
     }
   }
 }
+
+void ShowWindowView(float xScale, float yScale, int16_t originX, int16_t originY) {
+  PlotWindow& w = WindowTable[CurrentWindow];
+  w.xScale = xScale;
+  w.yScale = yScale;
+  w.viewOriginX = originX;
+  w.viewOriginY = originY;
+  SetPictureViewport();
+  ReplayMetafile();
+}

@@ -26,6 +26,9 @@ void ResetPictureViews();
 // the view is set up and the picture box asked to repaint (unless it is
 // painting already). Replays forget the marker and the reference.
 void ReplayMetafile();
+// The current window under a new magnification and origin (a view-only
+// zoom or pan): the viewport is set and the picture replayed, not drawn.
+void ShowWindowView(float xScale, float yScale, int16_t originX, int16_t originY);
 
 // The paint of a slot's picture box, before it plays the recording.
 // activeForm is the name of the active form ("frmChild", "frmMain",

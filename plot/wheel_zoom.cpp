@@ -159,12 +159,7 @@ void ShowView(int slot, double xScale, double yScale, double originX, double ori
   } catch (const Fault&) {
     throw AtLimit{};
   }
-  w.xScale = xs;
-  w.yScale = ys;
-  w.viewOriginX = ox;
-  w.viewOriginY = oy;
-  SetPictureViewport();
-  ReplayMetafile();
+  ShowWindowView(xs, ys, ox, oy);
 }
 }  // namespace
 
