@@ -1,9 +1,12 @@
 #include "files/data_reader.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <new>
 #include <stdexcept>
 #include <string_view>
@@ -165,6 +168,12 @@ float Value(const std::vector<std::string_view>& fields, int index, long line) {
   return v;
 }
 
+// ToSingle of a value read from a row, without its call where the value
+// plainly fits.
+inline float Single(double v) {
+  return std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max()) ? static_cast<float>(v) : ToSingle(v);
+}
+
 // The data of a set end at a row without a number: its number is 0 and it
 // holds no "0" anywhere; and at a "#" remark, which a number may follow
 // (# run 2, 2026-12-01). A row with a label field is judged without it.
@@ -209,6 +218,9 @@ int ReadAsciiRows(ReadState& st, long expected) {
   std::vector<std::string_view> fields;
   std::string points;  // a decimal-comma row with points
   std::string_view row = LoadRequest.firstDataLine;
+  std::array<double, kMaxSignals + 1> numbers;
+  const bool plainRows = skip == 0 && keep + 1 <= static_cast<int>(numbers.size());
+  bool zero = false;
   int r = 1;
   while (!st.file.Ended() && r <= LoadRequest.numSamples && r <= WorkArray.samples) {
     if (throttle.Due()) {
@@ -220,6 +232,21 @@ int ReadAsciiRows(ReadState& st, long expected) {
     if (r > 1) row = st.file.NextLine();
     const long line = st.file.LineNumber();
     if (generated) x += interval;
+    // A plain row is read in one pass; it is what the general rules below
+    // would make of it, which only reads any other row (labels, decimal
+    // commas, empty or odd fields).
+    const int plain = plainRows ? PlainRowNumbers(row, numbers.data(), keep + 1, zero) : -1;
+    if (plain >= 0) {
+      // A plain row holds numbers only, so it ends the data only by its
+      // number being 0 without a "0" in it (an underflow).
+      if (!zero && EndsData(row, false)) break;
+      if (plain != wanted) AskMissingColumn(r);
+      const int first = generated ? 1 : 0;
+      for (int i = 0; i + first <= keep; ++i)
+        column[static_cast<size_t>(i + first)][r] = i < plain ? Single(numbers[static_cast<size_t>(i)]) : 0.0f;
+      ++r;
+      continue;
+    }
     if (HasDecimalCommas(row)) {
       row = WithDecimalPoints(row, points);
       NoteDecimalCommaRow(line);
