@@ -82,20 +82,6 @@ std::string_view DataFile::NextLine() {
   return line;
 }
 
-bool DataFile::ReadSingle(float& v) {
-  if (!open_) throw Fault(FaultCode::BadFileName);
-  if (bytes_.size() - pos_ < 4) {
-    pos_ = bytes_.size();
-    return false;
-  }
-  const auto* b = reinterpret_cast<const unsigned char*>(bytes_.data() + pos_);
-  uint32_t bits = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                  static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
-  std::memcpy(&v, &bits, 4);
-  pos_ += 4;
-  return true;
-}
-
 size_t DataFile::Find(char c, size_t from) const {
   if (from >= bytes_.size()) return std::string::npos;
   const void* hit = std::memchr(bytes_.data() + from, c, bytes_.size() - from);

@@ -6,6 +6,18 @@
 #include <string>
 #include <string_view>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+// The 4-byte little-endian single at p.
+inline float LittleEndianSingle(const char* p) {
+  const auto* b = reinterpret_cast<const unsigned char*>(p);
+  const uint32_t bits = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+                        static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+  float v;
+  std::memcpy(&v, &bits, 4);
+  return v;
+}
 
 class DataFile {
  public:
@@ -27,9 +39,12 @@ class DataFile {
   // Close. Reading past the end is a fault.
   std::string_view NextLine();
 
-  // The next 4-byte little-endian single; false (and nothing read) when
-  // fewer than 4 bytes remain.
-  bool ReadSingle(float& v);
+  // The bytes not read yet, and a step over the first n of them (at most
+  // all): a block of singles is read from here in one go.
+  std::string_view Rest() const {
+    return open_ ? std::string_view(bytes_).substr(std::min(pos_, bytes_.size())) : std::string_view();
+  }
+  void Skip(size_t n) { pos_ = std::min(pos_ + n, bytes_.size()); }
 
   // Number of the line NextLine gave last, from 1 (0 before the first).
   long LineNumber() const { return line_; }

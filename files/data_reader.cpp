@@ -197,6 +197,22 @@ void ReportRowCountMismatch() {
                    MsgButtons::Ok, "");
 }
 
+// Column pointers for a row loop. The events of a progress update may have
+// moved the WorkArray's storage, so they are taken afresh after each.
+class Columns {
+ public:
+  explicit Columns(int keep) : keep_(keep), column_(static_cast<size_t>(keep) + 1) { Take(); }
+  void Take() {
+    if (WorkArray.signals < keep_) StopLoad("The sample storage changed during the load");
+    for (int i = 0; i <= keep_; ++i) column_[static_cast<size_t>(i)] = WorkArray.column(i);
+  }
+  float* operator[](int i) const { return column_[static_cast<size_t>(i)]; }
+
+ private:
+  int keep_;
+  std::vector<float*> column_;
+};
+
 int ReadAsciiRows(ReadState& st, long expected) {
   const bool generated = LoadRequest.intervalGiven != 0;
   const int skip = LoadRequest.scanState == 4 ? 1 : 0;
@@ -204,14 +220,7 @@ int ReadAsciiRows(ReadState& st, long expected) {
   // signals are dropped quietly (the limit was reported once).
   const int wanted = st.fileColumns + (generated ? 0 : 1);
   const int keep = LoadRequest.numSignals;
-  // Column pointers for the row loop. The events of a progress update may
-  // have moved the WorkArray's storage, so they are taken afresh after each.
-  std::vector<float*> column(static_cast<size_t>(keep) + 1);
-  auto takeColumns = [&] {
-    if (WorkArray.signals < keep) StopLoad("The sample storage changed during the load");
-    for (int i = 0; i <= keep; ++i) column[static_cast<size_t>(i)] = WorkArray.column(i);
-  };
-  takeColumns();
+  Columns column(keep);
   const float interval = LoadRequest.interval;
   float x = LoadRequest.xStart;
   ProgressThrottle throttle;
@@ -225,7 +234,7 @@ int ReadAsciiRows(ReadState& st, long expected) {
   while (!st.file.Ended() && r <= LoadRequest.numSamples && r <= WorkArray.samples) {
     if (throttle.Due()) {
       UpdateProgress(st, r, expected);
-      takeColumns();
+      column.Take();
       if (r > WorkArray.samples) break;
     }
     if (generated) column[0][r] = x;
@@ -243,7 +252,7 @@ int ReadAsciiRows(ReadState& st, long expected) {
       if (plain != wanted) AskMissingColumn(r);
       const int first = generated ? 1 : 0;
       for (int i = 0; i + first <= keep; ++i)
-        column[static_cast<size_t>(i + first)][r] = i < plain ? Single(numbers[static_cast<size_t>(i)]) : 0.0f;
+        column[i + first][r] = i < plain ? Single(numbers[static_cast<size_t>(i)]) : 0.0f;
       ++r;
       continue;
     }
@@ -256,9 +265,9 @@ int ReadAsciiRows(ReadState& st, long expected) {
     int n = SplitFields(row, fields, static_cast<size_t>(skip + keep + 1));
     if (n - skip != wanted) AskMissingColumn(r);
     if (generated) {
-      for (int i = 0; i < keep; ++i) column[static_cast<size_t>(i) + 1][r] = Value(fields, skip + i, line);
+      for (int i = 0; i < keep; ++i) column[i + 1][r] = Value(fields, skip + i, line);
     } else {
-      for (int i = 0; i <= keep; ++i) column[static_cast<size_t>(i)][r] = Value(fields, skip + i, line);
+      for (int i = 0; i <= keep; ++i) column[i][r] = Value(fields, skip + i, line);
     }
     ++r;
   }
@@ -270,26 +279,41 @@ int ReadBinaryRows(ReadState& st, long expected) {
   // The row holds every declared signal; those beyond the 6 kept are skipped.
   const int perRow = st.fileColumns + (generated ? 0 : 1);
   const int keep = LoadRequest.numSignals;
+  const int first = generated ? 1 : 0;
+  const int stored = std::min(perRow, keep + 1 - first);  // singles of a row that are kept
+  const size_t rowBytes = static_cast<size_t>(perRow) * 4;
+  Columns column(keep);
   const float interval = LoadRequest.interval;
   float x = LoadRequest.xStart;
   ProgressThrottle throttle;
+  // The block is read straight from the file's bytes; the file's position
+  // follows before every progress update and at the end.
+  std::string_view rest = st.file.Rest();
+  size_t at = 0;
   int r = 1;
   for (; r <= LoadRequest.numSamples && r <= WorkArray.samples; ++r) {
-    if (throttle.Due()) UpdateProgress(st, r, expected);
-    if (generated) WorkArray.at(r, 0) = x;
-    bool passedEnd = false;
-    for (int i = 0; i < perRow; ++i) {
-      float v;
-      if (!st.file.ReadSingle(v)) {
-        passedEnd = true;
-        break;
-      }
-      int signal = generated ? i + 1 : i;
-      if (signal <= keep) WorkArray.at(r, signal) = v;
+    if (throttle.Due()) {
+      st.file.Skip(at);
+      at = 0;
+      UpdateProgress(st, r, expected);
+      column.Take();
+      rest = st.file.Rest();
+      if (r > WorkArray.samples) break;
     }
-    if (passedEnd) break;
+    if (generated) column[0][r] = x;
+    const char* b = rest.data() + at;
+    if (rest.size() - at < rowBytes) {
+      // The block ends inside this row: the singles it still holds are kept.
+      const int whole = static_cast<int>((rest.size() - at) / 4);
+      for (int i = 0; i < whole && i < stored; ++i) column[i + first][r] = LittleEndianSingle(b + 4 * i);
+      at = rest.size();
+      break;
+    }
+    for (int i = 0; i < stored; ++i) column[i + first][r] = LittleEndianSingle(b + 4 * i);
+    at += rowBytes;
     x += interval;
   }
+  st.file.Skip(at);
   return r - 1;
 }
 

@@ -1,7 +1,6 @@
 #include "files/field_number.h"
 
 #include <charconv>
-#include <cstring>
 #include <system_error>
 
 #include "core/numbers.h"
@@ -17,11 +16,12 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // long exponents (which the general rule caps), so those are the only
 // checks: the number is read once, not checked and then read. What follows
 // the number is the caller's to judge.
-const char* PlainNumber(const char* p, const char* end, double& v) {
+inline const char* PlainNumber(const char* p, const char* end, double& v) {
   const char* q = p < end && *p == '-' ? p + 1 : p;
   if (q >= end || !(IsDigit(*q) || *q == '.')) return nullptr;
   auto r = std::from_chars(p, end, v, std::chars_format::general);
   if (r.ec != std::errc()) return nullptr;
+  if (r.ptr - q <= 12) return r.ptr;  // too short for more than 10 exponent digits
   const char* d = r.ptr;
   while (d > q && IsDigit(d[-1])) --d;
   const char* e = d > q && (d[-1] == '+' || d[-1] == '-') ? d - 1 : d;
@@ -68,7 +68,7 @@ int PlainRowNumbers(std::string_view row, double* numbers, int keep, bool& zero)
     const char* q = PlainNumber(p, end, v);
     if (!q) return -1;
     // Digits are all in the numbers; once a "0" is seen the rest need no look.
-    if (!zero) zero = std::memchr(p, '0', static_cast<size_t>(q - p)) != nullptr;
+    for (const char* z = p; !zero && z < q; ++z) zero = *z == '0';
     if (count < keep) numbers[count] = v;
     ++count;
     p = SkipBlanks(q, end);

@@ -1,19 +1,27 @@
 // Fuzzes the header language and the whole data file reader: the input is
 // a data file (its first byte picks file type, first slot and link state),
 // read through ReadDataFile, and each of its lines is also applied as a
-// header line on its own. Every question is answered with its default.
+// header line on its own and, where the one pass reads it as a plain row,
+// checked against the field-by-field rules. Every question is answered
+// with its default.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/commands.h"
 #include "core/fault.h"
 #include "core/globals.h"
 #include "files/data_reader.h"
+#include "files/field_number.h"
 #include "files/header_language.h"
+#include "files/load_notices.h"
+#include "files/value_split.h"
 #include "platform/testing/scripted_platform.h"
 
 namespace {
@@ -50,6 +58,23 @@ const std::string& DataPath() {
   return path;
 }
 
+// A row that the one pass reads must give what SplitFields and FieldNumber
+// give: the field count, each number to the bit, and whether it holds a "0".
+void CheckPlainRow(const std::string& row) {
+  double numbers[8];
+  bool zero = false;
+  const int n = PlainRowNumbers(row, numbers, 8, zero);
+  if (n < 0) return;
+  std::vector<std::string_view> fields;
+  if (SplitFields(row, fields) != n || HasDecimalCommas(row) || row[0] == '#' ||
+      zero != (row.find('0') != std::string::npos))
+    std::abort();
+  for (size_t i = 0; i < fields.size() && i < 8; ++i) {
+    const double general = FieldNumber(fields[i]);  // never a fault where the one pass read a number
+    if (std::memcmp(&general, &numbers[i], sizeof general) != 0 || HoldsNoNumber(fields[i])) std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -83,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t end = bytes.find_first_of("\r\n", start);
     std::string line = bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
     start = end == std::string::npos ? bytes.size() : end + 1;
+    CheckPlainRow(line);
     try {
       ApplyHeaderLine(line);
     } catch (const LoadStopped&) {
