@@ -47,6 +47,9 @@ void BM_ReadDataFile_Reference(benchmark::State& state) {
   std::vector<float> values(static_cast<size_t>(rows + 1) * 7);
   for (auto _ : state) {
     std::string bytes;
+    // Room for the whole file first: growing by doubling would make the
+    // time depend on how earlier benchmarks left the heap.
+    bytes.reserve(static_cast<size_t>(std::filesystem::file_size(path)));
     {
       std::FILE* f = std::fopen(path.c_str(), "rb");
       char buffer[1 << 16];

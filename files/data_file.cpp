@@ -27,22 +27,28 @@ void DataFile::Open(const std::string& path) {
   if (ec) throw Fault(FaultCode::PathFileAccess);
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) throw Fault(FaultCode::PermissionDenied);
-  std::string bytes;
-  bytes.resize(static_cast<size_t>(size));
+  std::unique_ptr<char[]> bytes;
+  const size_t wanted = static_cast<size_t>(size);
   size_t got = 0;
-  while (got < bytes.size()) {
-    size_t n = std::fread(bytes.data() + got, 1, bytes.size() - got, f);
+  try {
+    bytes.reset(new char[wanted]);
+  } catch (...) {
+    std::fclose(f);
+    throw;
+  }
+  while (got < wanted) {
+    size_t n = std::fread(bytes.get() + got, 1, wanted - got, f);
     if (n == 0) break;
     got += n;
   }
-  bytes.resize(got);
   bool failed = std::ferror(f) != 0;
   std::fclose(f);
   if (failed) throw Fault(FaultCode::DeviceIo);
   bytes_ = std::move(bytes);
+  size_ = got;
   pos_ = 0;
   // Spreadsheet programs may start a UTF-8 text with a byte order mark.
-  if (bytes_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos_ = 3;
+  if (All().substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
   bom_ = pos_;
   nextCr_ = Find('\r', pos_);
   nextLf_ = Find('\n', pos_);
@@ -52,38 +58,38 @@ void DataFile::Open(const std::string& path) {
 
 void DataFile::Close() {
   open_ = false;
-  bytes_.clear();
-  bytes_.shrink_to_fit();
+  bytes_.reset();
+  size_ = 0;
   pos_ = 0;
 }
 
 bool DataFile::Ended() const {
   if (!open_) return true;
-  size_t rest = bytes_.size() - pos_;
+  size_t rest = size_ - pos_;
   return rest == 0 || (rest == 1 && !IsDigit(bytes_[pos_]));
 }
 
 std::string_view DataFile::NextLine() {
   if (!open_) throw Fault(FaultCode::BadFileName);
-  if (pos_ >= bytes_.size()) throw Fault(FaultCode::InputPastEnd);
+  if (pos_ >= size_) throw Fault(FaultCode::InputPastEnd);
   if (nextCr_ < pos_) nextCr_ = Find('\r', pos_);
   if (nextLf_ < pos_) nextLf_ = Find('\n', pos_);
   size_t end = std::min(nextCr_, nextLf_);
   ++line_;
   std::string_view line;
   if (end == std::string::npos) {
-    line = std::string_view(bytes_).substr(pos_);
-    pos_ = bytes_.size();
+    line = All().substr(pos_);
+    pos_ = size_;
   } else {
-    line = std::string_view(bytes_).substr(pos_, end - pos_);
+    line = All().substr(pos_, end - pos_);
     pos_ = end + 1;
-    if (bytes_[end] == '\r' && pos_ < bytes_.size() && bytes_[pos_] == '\n') ++pos_;
+    if (bytes_[end] == '\r' && pos_ < size_ && bytes_[pos_] == '\n') ++pos_;
   }
   return line;
 }
 
 size_t DataFile::Find(char c, size_t from) const {
-  if (from >= bytes_.size()) return std::string::npos;
-  const void* hit = std::memchr(bytes_.data() + from, c, bytes_.size() - from);
-  return hit ? static_cast<size_t>(static_cast<const char*>(hit) - bytes_.data()) : std::string::npos;
+  if (from >= size_) return std::string::npos;
+  const void* hit = std::memchr(bytes_.get() + from, c, size_ - from);
+  return hit ? static_cast<size_t>(static_cast<const char*>(hit) - bytes_.get()) : std::string::npos;
 }

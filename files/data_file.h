@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 // The 4-byte little-endian single at p.
 inline float LittleEndianSingle(const char* p) {
@@ -27,8 +28,8 @@ class DataFile {
 
   bool IsOpen() const { return open_; }
   // All bytes of the file (after a byte order mark), for readers of whole files.
-  std::string_view Bytes() const { return std::string_view(bytes_).substr(open_ ? std::min(bom_, bytes_.size()) : 0); }
-  size_t Length() const { return bytes_.size(); }
+  std::string_view Bytes() const { return All().substr(open_ ? std::min(bom_, size_) : 0); }
+  size_t Length() const { return size_; }
 
   // Ended when nothing remains, or a single byte that cannot be a line of
   // data (a stray line end or end-of-file mark); a last line of one digit
@@ -42,17 +43,20 @@ class DataFile {
   // The bytes not read yet, and a step over the first n of them (at most
   // all): a block of singles is read from here in one go.
   std::string_view Rest() const {
-    return open_ ? std::string_view(bytes_).substr(std::min(pos_, bytes_.size())) : std::string_view();
+    return open_ ? All().substr(std::min(pos_, size_)) : std::string_view();
   }
-  void Skip(size_t n) { pos_ = std::min(pos_ + n, bytes_.size()); }
+  void Skip(size_t n) { pos_ = std::min(pos_ + n, size_); }
 
   // Number of the line NextLine gave last, from 1 (0 before the first).
   long LineNumber() const { return line_; }
 
  private:
   size_t Find(char c, size_t from) const;
+  std::string_view All() const { return std::string_view(bytes_.get(), size_); }
 
-  std::string bytes_;
+  // The bytes are read straight into storage that is not cleared first.
+  std::unique_ptr<char[]> bytes_;
+  size_t size_ = 0;
   size_t pos_ = 0;
   size_t nextCr_ = std::string::npos;  // next CR at or after pos_ (or stale: below pos_)
   size_t nextLf_ = std::string::npos;

@@ -246,8 +246,9 @@ int ReadAsciiRows(ReadState& st, long expected) {
     // commas, empty or odd fields).
     const int plain = plainRows ? PlainRowNumbers(row, numbers.data(), keep + 1, zero) : -1;
     if (plain >= 0) {
-      // A plain row holds numbers only, so it ends the data only by its
-      // number being 0 without a "0" in it (an underflow).
+      // The end-of-data rule reads the number of a row only where the row
+      // holds no "0"; the general rule then decides (and may overflow), as
+      // for any row.
       if (!zero && EndsData(row, false)) break;
       if (plain != wanted) AskMissingColumn(r);
       const int first = generated ? 1 : 0;

@@ -48,7 +48,7 @@ double FieldNumber(std::string_view field) {
   return LeadingNumber(field);
 }
 
-int PlainRowNumbers(std::string_view row, double* numbers, int keep, bool& zero) {
+int PlainRowNumbers(std::string_view row, double* numbers, int keep, bool& holdsZero) {
   const char* p = row.data();
   const char* const end = p + row.size();
   // The separator of the row: 0 while the first field is read, then the
@@ -60,7 +60,8 @@ int PlainRowNumbers(std::string_view row, double* numbers, int keep, bool& zero)
   // the general rules: any other separator seen later gives -1.
   char sep = 0;
   long count = 0;
-  zero = false;
+  bool zero = false;
+  holdsZero = false;
   p = SkipBlanks(p, end);
   if (p == end) return -1;  // blank: the general rules say what such a row means
   for (;;) {
@@ -73,7 +74,7 @@ int PlainRowNumbers(std::string_view row, double* numbers, int keep, bool& zero)
     ++count;
     p = SkipBlanks(q, end);
     if (p == end) break;
-    const char c = *p;
+    const char c = *p;  // after a number: blanks, then a separator or the next field
     if (c == ',' || c == ';' || c == '\t') {
       if (sep == 0) sep = c;
       if (c != sep) return -1;
@@ -85,5 +86,6 @@ int PlainRowNumbers(std::string_view row, double* numbers, int keep, bool& zero)
       return -1;
     }
   }
+  holdsZero = zero;
   return count > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(count);
 }

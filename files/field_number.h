@@ -12,8 +12,8 @@ double FieldNumber(std::string_view field);
 // "," or ";" or tab (the same one throughout) or by blanks alone, blanks
 // around each field and one trailing separator allowed. Gives the count of
 // fields and their first `keep` numbers, which are what SplitFields and
-// FieldNumber give for the row; `zero` says whether the row holds a "0".
+// FieldNumber give for the row; `holdsZero` says whether the row holds a "0".
 // Gives -1 for any other row (nothing else, a "=", a "+", an empty field,
 // a field beyond the fast form, a decimal comma ...): the general rules then
 // read it.
-int PlainRowNumbers(std::string_view row, double* numbers, int keep, bool& zero);
+int PlainRowNumbers(std::string_view row, double* numbers, int keep, bool& holdsZero);
