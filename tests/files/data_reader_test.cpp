@@ -268,6 +268,29 @@ TEST_F(ReaderTest, BinaryBlocks) {
   EXPECT_EQ(Column(1, 1), (Floats{5, 6, 0}));
 }
 
+// The block read in one go keeps what the single-by-single read kept: the
+// singles of a row that the block ends inside, in their columns, with or
+// without X in the block, and a stray byte or two after them ignored.
+TEST_F(ReaderTest, ABlockThatEndsInsideARowKeepsWhatItHolds) {
+  struct Case {
+    const char* header;
+    Floats singles;
+    std::string tail;
+    std::vector<Floats> columns;  // 0..2, three rows each
+  } cases[] = {
+      {"num_sig=2\nnum_samp=3\n", {1, 10, 100, 2, 20}, "\x01\x02", {{1, 2, 0}, {10, 20, 0}, {100, 0, 0}}},
+      {"num_sig=2\nnum_samp=3\n", {1, 10, 100, 2}, "", {{1, 2, 0}, {10, 0, 0}, {100, 0, 0}}},
+      {"num_sig=2\nnum_samp=3\ninterval=0.5, 4\n", {10, 100, 20}, "\x7F", {{4, 4.5f, 0}, {10, 20, 0}, {100, 0, 0}}},
+  };
+  for (const auto& c : cases) {
+    ResetGlobals();
+    ExpectBox();
+    Load(std::string("file_type=binary\n") + c.header + "Data\n" + Singles(c.singles) + c.tail);
+    EXPECT_EQ(LastBox(), "Scanned row count did not match specified number of signals") << c.header;
+    for (int k = 0; k <= 2; ++k) EXPECT_EQ(Column(1, k), c.columns[static_cast<size_t>(k)]) << c.header << " column " << k;
+  }
+}
+
 TEST_F(ReaderTest, MessagesThatLetTheLoadGoOn) {
   // More than 6 signals: reported once, the first 6 kept, no question per row.
   ExpectBox();
