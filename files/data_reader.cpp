@@ -242,9 +242,14 @@ int ReadAsciiRows(ReadState& st, long expected) {
     const long line = st.file.LineNumber();
     if (generated) x += interval;
     // A plain row is read in one pass; it is what the general rules below
-    // would make of it, which only reads any other row (labels, decimal
-    // commas, empty or odd fields).
-    const int plain = plainRows ? PlainRowNumbers(row, numbers.data(), keep + 1, zero) : -1;
+    // would make of it, which only read any other row (labels, empty or odd
+    // fields). A row with decimal commas is first given its points.
+    int plain = plainRows ? PlainRowNumbers(row, numbers.data(), keep + 1, zero) : -1;
+    if (plain < 0 && HasDecimalCommas(row)) {
+      row = WithDecimalPoints(row, points);
+      NoteDecimalCommaRow(line);
+      if (plainRows) plain = PlainRowNumbers(row, numbers.data(), keep + 1, zero);
+    }
     if (plain >= 0) {
       // The end-of-data rule reads the number of a row only where the row
       // holds no "0"; the general rule then decides (and may overflow), as
@@ -256,10 +261,6 @@ int ReadAsciiRows(ReadState& st, long expected) {
         column[i + first][r] = i < plain ? Single(numbers[static_cast<size_t>(i)]) : 0.0f;
       ++r;
       continue;
-    }
-    if (HasDecimalCommas(row)) {
-      row = WithDecimalPoints(row, points);
-      NoteDecimalCommaRow(line);
     }
     if (EndsData(row, skip != 0)) break;  // the row is consumed
     // Fields beyond the kept signals are counted, not stored.
