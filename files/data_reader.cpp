@@ -186,6 +186,15 @@ bool EndsData(std::string_view row, bool labelled) {
   return !Contains(row, "0") && LeadingNumber(row) == 0.0;
 }
 
+// PlainRowNumbers of what follows the label of a row (-1 where the row has
+// no label or ends the data by its "#").
+int LabelledRowNumbers(std::string_view row, double* numbers, int keep, bool& holdsZero) {
+  if (!row.empty() && row[0] == '#') return -1;
+  const size_t p = static_cast<size_t>(FindSeparator(row));
+  if (p == 0 || p >= row.size()) return -1;
+  return PlainRowNumbers(row.substr(p), numbers, keep, holdsZero);
+}
+
 void AskMissingColumn(int row) {
   MsgAnswer a = PUi().MessageBox("Data error -Missing Column- found in row " + IntText(row) + " Presume 0 ?",
                                  MsgIcon::Information, MsgButtons::OkCancel, "");
@@ -228,7 +237,8 @@ int ReadAsciiRows(ReadState& st, long expected) {
   std::string points;  // a decimal-comma row with points
   std::string_view row = LoadRequest.firstDataLine;
   std::array<double, kMaxSignals + 1> numbers;
-  const bool plainRows = skip == 0 && keep + 1 <= static_cast<int>(numbers.size());
+  const bool plainRows = keep + 1 <= static_cast<int>(numbers.size());
+  const bool labelled = skip != 0;
   bool zero = false;
   int r = 1;
   while (!st.file.Ended() && r <= LoadRequest.numSamples && r <= WorkArray.samples) {
@@ -242,19 +252,22 @@ int ReadAsciiRows(ReadState& st, long expected) {
     const long line = st.file.LineNumber();
     if (generated) x += interval;
     // A plain row is read in one pass; it is what the general rules below
-    // would make of it, which only read any other row (labels, empty or odd
-    // fields). A row with decimal commas is first given its points.
-    int plain = plainRows ? PlainRowNumbers(row, numbers.data(), keep + 1, zero) : -1;
+    // would make of it, which only read any other row (empty or odd
+    // fields). A row with decimal commas is first given its points; the
+    // label of a labelled row is passed over (its separator may also decide
+    // about decimal commas, so they are looked for first there).
+    int plain = plainRows && !labelled ? PlainRowNumbers(row, numbers.data(), keep + 1, zero) : -1;
     if (plain < 0 && HasDecimalCommas(row)) {
       row = WithDecimalPoints(row, points);
       NoteDecimalCommaRow(line);
-      if (plainRows) plain = PlainRowNumbers(row, numbers.data(), keep + 1, zero);
+      if (plainRows && !labelled) plain = PlainRowNumbers(row, numbers.data(), keep + 1, zero);
     }
+    if (plainRows && labelled) plain = LabelledRowNumbers(row, numbers.data(), keep + 1, zero);
     if (plain >= 0) {
       // The end-of-data rule reads the number of a row only where the row
       // holds no "0"; the general rule then decides (and may overflow), as
       // for any row.
-      if (!zero && EndsData(row, false)) break;
+      if (!zero && EndsData(row, labelled)) break;
       if (plain != wanted) AskMissingColumn(r);
       const int first = generated ? 1 : 0;
       for (int i = 0; i + first <= keep; ++i)

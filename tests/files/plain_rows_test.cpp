@@ -128,12 +128,15 @@ struct Expected {
   long numberless = 0, numberlessLine = 0, numberlessColumn = 0;
   long decimalCommaRows = 0;
   std::string fault;  // the fault that stops the load, if one does
+  size_t rows = 0;    // rows read, the one that ends the data included
 };
 
-Expected ByTheRules(const std::vector<std::string>& rows, long firstLine) {
+Expected ByTheRules(const std::vector<std::string>& rows, long firstLine, bool labelled) {
+  const size_t skip = labelled ? 1 : 0;
   Expected e;
   try {
     for (size_t k = 0; k < rows.size(); ++k) {
+      e.rows = k + 1;
       std::string points;
       const long line = firstLine + static_cast<long>(k);
       std::string_view row = rows[k];
@@ -142,16 +145,20 @@ Expected ByTheRules(const std::vector<std::string>& rows, long firstLine) {
         ++e.decimalCommaRows;
       }
       if (!row.empty() && row[0] == '#') break;
-      if (row.find('0') == std::string_view::npos && LeadingNumber(row) == 0.0) break;
+      // A labelled row is judged without its label.
+      const size_t p = labelled ? static_cast<size_t>(FindSeparator(row)) : 0;
+      std::string_view rest = labelled && p == 0 ? std::string_view() : row.substr(std::min(p, row.size()));
+      if (rest.find('0') == std::string_view::npos && LeadingNumber(rest) == 0.0) break;
       std::vector<std::string_view> fields;
       const int n = SplitFields(row, fields);
-      if (n != 4) e.missingColumnRows.push_back(static_cast<int>(k) + 1);
+      if (n - static_cast<int>(skip) != 4) e.missingColumnRows.push_back(static_cast<int>(k) + 1);
       std::array<float, 4> s{};
-      for (size_t i = 0; i < 4 && i < fields.size(); ++i) {
-        s[i] = ToSingle(FieldNumber(fields[i]));
-        if (s[i] == 0.0f && HoldsNoNumber(fields[i]) && e.numberless++ == 0) {
+      for (size_t i = 0; i < 4 && skip + i < fields.size(); ++i) {
+        const std::string_view field = fields[skip + i];
+        s[i] = ToSingle(FieldNumber(field));
+        if (s[i] == 0.0f && HoldsNoNumber(field) && e.numberless++ == 0) {
           e.numberlessLine = line;
-          e.numberlessColumn = static_cast<long>(i) + 1;
+          e.numberlessColumn = static_cast<long>(skip + i) + 1;
         }
       }
       e.samples.push_back(s);
@@ -171,14 +178,19 @@ TEST_F(PlainRowsReadTest, TheReaderGivesWhatTheFieldByFieldRulesGive) {
   const char* fields[] = {"1", "-2.5", ".5", "-.5", "5.", "1e5", "1E-5", "-0", "0", "00012", "1e-50",
                           "1e", "+4", "7x", "", "1 2", "-", "nan", "1E+30", "1,5", "2,75"};
   const char* seps[] = {",", ", ", ";", "\t", " ", " , "};
-  for (int file = 0; file < 12; ++file) {
-    std::vector<std::string> rows = {"0, 1, 2, 3"};
+  // Labels of the labelled files (from file 12 on); "=" and ";" in a label
+  // decide about the separator of the label and about decimal commas.
+  const char* labels[] = {"run", "a b", "", "s1", "Motor A", "x;y", "q=1"};
+  for (int file = 0; file < 18; ++file) {
+    const bool labelled = file >= 12;
+    std::vector<std::string> rows = {labelled ? "name, 0, 1, 2, 3" : "0, 1, 2, 3"};
     std::uniform_int_distribution<size_t> f(0, std::size(fields) - 1), s(0, std::size(seps) - 1);
     std::uniform_int_distribution<int> count(2, 6), percent(0, 99);
     for (int r = 0; r < 300; ++r) {
       const char* sep = seps[s(rng)];
       const int n = percent(rng) < 70 ? 4 : count(rng);  // some rows with fewer or more fields
       std::string row = "1" + std::to_string(r);       // a first field that keeps the data going
+      if (labelled) row = labels[r < 280 ? r % 5 : r % 7] + std::string(", ") + row;
       for (int i = 1; i < n; ++i) {
         std::string field = percent(rng) < 60 ? "0.25" : fields[f(rng)];
         // A comma in a row of blanks joins the numbers before it (and may overflow).
@@ -190,16 +202,18 @@ TEST_F(PlainRowsReadTest, TheReaderGivesWhatTheFieldByFieldRulesGive) {
     }
     if (file % 2) rows.push_back("end of the data");
     // Rows that stop the load: blanks before a comma join numbers beyond a
-    // single; blanks join the number of the row (which says whether it ends
-    // the data) beyond a double, though the field that holds the exponent
-    // is not kept.
-    if (file == 10) rows.insert(rows.begin() + 100, "12 2 3 4 9e306");
+    // single; blanks join the number of a row without a "0" (which says
+    // whether it ends the data) beyond a double, though every field is in
+    // range and the one with the exponent is not even kept.
+    if (file == 10 || file == 16) rows.insert(rows.begin() + 100, "12 2 3 4 5 6 7 8 9 1 1 1 9e299");
     if (file == 11) rows.insert(rows.begin() + 100, "12 2 3.402823E+38, 1");
     // Every third file generates X: its four columns are all signals.
     const bool generated = file % 3 == 1;
-    std::string bytes = generated ? "interval=0.5, 1\r\n" : "Data\r\n";
-    for (const auto& r : rows) bytes += r + (file % 3 == 0 ? "\n" : "\r\n");
-    const Expected e = ByTheRules(rows, 2);  // the rows start on line 2
+    // (A labelled first row is no numeric line: "Data" ends the header.)
+    std::string bytes = std::string(generated ? "interval=0.5, 1\r\n" : "") + (labelled || !generated ? "Data\r\n" : "");
+    const Expected e = ByTheRules(rows, generated && labelled ? 3 : 2, labelled);  // the line of the first row
+    // The file ends with the data (the rows after would be another data set).
+    for (size_t r = 0; r < e.rows; ++r) bytes += rows[r] + (file % 3 == 0 ? "\n" : "\r\n");
     ResetGlobals();
     platform->boxes.clear();
     std::string path = (TempDir() / "plain.dat").string();
