@@ -36,7 +36,7 @@ double NearestChecked(double v, double lo, double hi) {
 }
 }  // namespace
 
-int16_t ToShort(double v) { return static_cast<int16_t>(NearestChecked(v, -32768.0, 32767.0)); }
+int16_t ToShortChecked(double v) { return static_cast<int16_t>(NearestChecked(v, -32768.0, 32767.0)); }
 uint8_t ToByte(double v) { return static_cast<uint8_t>(NearestChecked(v, 0.0, 255.0)); }
 int32_t ToLong(double v) {
   return static_cast<int32_t>(NearestChecked(v, -2147483648.0, 2147483647.0));

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/numbers.h"
+
 enum class FaultCode : int {
   InvalidCall = 5,        // "Invalid procedure call or argument"
   Overflow = 6,           // "Overflow"
@@ -42,7 +44,15 @@ class Fault : public std::runtime_error {
 };
 
 // Checked narrowing and arithmetic: never undefined behaviour on bad input.
-int16_t ToShort(double v);    // nearest, halves to even; Overflow outside -32768..32767
+// nearest, halves to even; Overflow outside -32768..32767. Inline for the
+// drawing, which narrows every point: values strictly between -32768.5 and
+// 32767.5 always round into range (either bound itself may not, and NaN
+// fails both tests), so only the others take the checked path.
+int16_t ToShortChecked(double v);
+inline int16_t ToShort(double v) {
+  if (v > -32768.5 && v < 32767.5) return static_cast<int16_t>(Nearest(v));
+  return ToShortChecked(v);
+}
 uint8_t ToByte(double v);     // nearest, halves to even; Overflow outside 0..255
 int32_t ToLong(double v);     // nearest, halves to even; Overflow outside the 32-bit range
 float ToSingle(double v);     // Overflow when finite v is beyond the single range or v is not finite

@@ -42,3 +42,7 @@ extern SampleMatrix DrawSpline;
 // The signal loop of signal i with symbol half sizes sw, sh. Returns false
 // when the user stopped the drawing (Esc).
 bool DrawSignal(int signal, int sw, int sh);
+// Whether the signal loop passes over runs of samples that draw nothing
+// (beyond the left or right edge of the data area); tests compare with the
+// full loop.
+extern bool SkipHiddenSamples;
