@@ -53,12 +53,4 @@ float ToSingle(double v) {
   return static_cast<float>(v);
 }
 
-double CheckedDivide(double a, double b) {
-  if (b == 0.0) throw Fault(FaultCode::DivisionByZero);
-  return CheckedDouble(a / b);
-}
-
-double CheckedDouble(double v) {
-  if (!std::isfinite(v)) throw Fault(FaultCode::Overflow);
-  return v;
-}
+void RaiseFault(FaultCode code) { throw Fault(code); }

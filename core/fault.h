@@ -3,6 +3,7 @@
 // error handler of the operation catches it and reports it with its own
 // message. Nothing here shows anything.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -56,5 +57,14 @@ inline int16_t ToShort(double v) {
 uint8_t ToByte(double v);     // nearest, halves to even; Overflow outside 0..255
 int32_t ToLong(double v);     // nearest, halves to even; Overflow outside the 32-bit range
 float ToSingle(double v);     // Overflow when finite v is beyond the single range or v is not finite
-double CheckedDivide(double a, double b);  // Division by zero when b == 0
-double CheckedDouble(double v);            // Overflow when v is not finite
+// Inline, as the drawing divides for every spline point; the throws live
+// out of line.
+[[noreturn]] void RaiseFault(FaultCode code);
+inline double CheckedDouble(double v) {  // Overflow when v is not finite
+  if (!std::isfinite(v)) RaiseFault(FaultCode::Overflow);
+  return v;
+}
+inline double CheckedDivide(double a, double b) {  // Division by zero when b == 0
+  if (b == 0.0) RaiseFault(FaultCode::DivisionByZero);
+  return CheckedDouble(a / b);
+}

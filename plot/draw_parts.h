@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "core/fault.h"
 #include "core/records.h"
 
 constexpr int32_t kBlack = 0x000000;
 
 // A logical coordinate: the nearest integer, which must fit 16 bits
 // (Overflow otherwise).
-int16_t Lg(double v);
+inline int16_t Lg(double v) { return ToShort(v); }
 
 bool Printing();               // OutputTarget -1
 bool PrintingBlackAndWhite();  // printing with blackAndWhite set
