@@ -324,7 +324,12 @@ int ReadBinaryRows(ReadState& st, long expected) {
       at = rest.size();
       break;
     }
-    for (int i = 0; i < stored; ++i) column[i + first][r] = LittleEndianSingle(b + 4 * i);
+    if (stored == kMaxSignals + 1) {
+      // The common whole row (X and six signals), unrolled.
+      for (int i = 0; i < kMaxSignals + 1; ++i) column[i][r] = LittleEndianSingle(b + 4 * i);
+    } else {
+      for (int i = 0; i < stored; ++i) column[i + first][r] = LittleEndianSingle(b + 4 * i);
+    }
     at += rowBytes;
     x += interval;
   }
