@@ -1,8 +1,9 @@
 // The other steps a user waits for, each against a bare pass over the same
 // work:
 //  - BM_ReadSpiceListing: a transient section of 32000 rows x X and 5
-//    signals (and the iteration count the simulator prints), against a bare
-//    std::from_chars pass over the first 6 numbers of each line.
+//    signals (and the iteration count the simulator prints), read as the
+//    load pipeline reads a Spice file, against a bare std::from_chars pass
+//    over the first 6 numbers of each line.
 //  - BM_ReadBinaryFile: 32766 rows x X and 6 singles behind a text header
 //    (32767 would read as "not declared"),
 //    against reading the same bytes and copying the block into floats.
@@ -29,7 +30,7 @@
 #include "dsp/statistics.h"
 #include "dsp/window_spectrum.h"
 #include "files/data_reader.h"
-#include "files/spice_reader.h"
+#include "files/spice_tables.h"
 
 #ifdef VT_HAVE_FFTW
 #include <fftw3.h>
@@ -101,7 +102,7 @@ void ReadInto1(benchmark::State& state, const std::string& path, const char* typ
   LoadRequest.path = path;
   AppState.firstLoadWindow = 1;
   if (LoadRequest.fileType == "Spice")
-    ReadSpiceListing();
+    ReadSpiceFile();  // as the load pipeline reads it: the layout is told, then the listing read
   else
     ReadDataFile();
   if (WindowTable[1].numSamples != rows) state.SkipWithError("the file did not load");

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "core/fault.h"
 #include "core/file_operations.h"
@@ -249,10 +250,7 @@ void ReadSpiceFile() {
     return;
   }
   const SpiceLayout layout = rawType ? SpiceLayout::Raw : LayoutOf(file.Bytes());
-  if (layout == SpiceLayout::Classic) {
-    file.Close();
-    return ReadSpiceListing();
-  }
+  if (layout == SpiceLayout::Classic) return ReadSpiceListing(std::move(file));
   const uint8_t currentBefore = CurrentWindow;
   AppState.loadWindowCount = 0;
   try {

@@ -1,0 +1,93 @@
+#include "files/spice_rows.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// The masks of 16 bytes: bit i for byte i.
+struct BlockMasks {
+  unsigned blank;     // " "
+  unsigned priority;  // "=", ";", ",", tab
+};
+
+#if defined(__SSE2__)
+BlockMasks MasksOf(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i priority = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('=')), _mm_cmpeq_epi8(v, _mm_set1_epi8(';'))),
+                                        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))));
+  return {static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))),
+          static_cast<unsigned>(_mm_movemask_epi8(priority))};
+}
+#else
+// Without SSE2: eight bytes at a time in a word.
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+constexpr uint64_t kHigh = 0x8080808080808080ULL;
+
+// One bit per byte of w that equals c, byte i giving bit i (exact: no
+// carry crosses a byte, as (y & 0x7F) + 0x7F stays below 0x100).
+unsigned BytesEqual(uint64_t w, char c) {
+  const uint64_t y = w ^ (kOnes * static_cast<unsigned char>(c));
+  const uint64_t high = ~(((y & kLow7) + kLow7) | y) & kHigh;
+  return static_cast<unsigned>(((high >> 7) * 0x0102040810204080ULL) >> 56);
+}
+
+BlockMasks MasksOf(const char* p) {
+  BlockMasks m{0, 0};
+  for (int half = 0; half < 2; ++half) {
+    uint64_t w;
+    std::memcpy(&w, p + 8 * half, 8);
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+    m.blank |= BytesEqual(w, ' ') << (8 * half);
+    m.priority |= (BytesEqual(w, '=') | BytesEqual(w, ';') | BytesEqual(w, ',') | BytesEqual(w, '\t')) << (8 * half);
+  }
+  return m;
+}
+#endif
+
+}  // namespace
+
+int SplitBlankRow(std::string_view row, std::string_view* first, size_t keep) {
+  const char* const base = row.data();
+  const size_t n = row.size();
+  size_t count = 0;  // fields begun
+  size_t ended = 0;  // of the kept ones, those whose end is known
+  unsigned blankBefore = 1;  // the byte before the block is a blank (or the row's start)
+  for (size_t pos = 0; pos < n; pos += 16) {
+    BlockMasks m;
+    if (n - pos >= 16) {
+      m = MasksOf(base + pos);
+    } else {
+      // The last bytes, filled up with blanks: a field running to the end
+      // of the row ends at the first of them.
+      char tail[16];
+      std::memset(tail, ' ', sizeof tail);
+      std::memcpy(tail, base + pos, n - pos);
+      m = MasksOf(tail);
+    }
+    if (m.priority != 0) return -1;
+    const unsigned before = ((m.blank << 1) | blankBefore) & 0xFFFFu;  // bit i: byte i - 1 is a blank
+    unsigned starts = ~m.blank & before & 0xFFFFu;                       // a field begins
+    unsigned ends = m.blank & ~before & 0xFFFFu;                         // the blank after a field
+    blankBefore = m.blank >> 15;
+    // Fields alternate with their ends: the k-th end closes the k-th field.
+    for (; starts != 0 && count < keep; starts &= starts - 1)
+      first[count++] = std::string_view(base + pos + static_cast<size_t>(std::countr_zero(starts)), 0);
+    for (; starts != 0; starts &= starts - 1) ++count;
+    for (; ends != 0 && ended < keep; ends &= ends - 1, ++ended) {
+      const char* end = base + pos + static_cast<size_t>(std::countr_zero(ends));
+      first[ended] = std::string_view(first[ended].data(), static_cast<size_t>(end - first[ended].data()));
+    }
+  }
+  // A row of a multiple of 16 bytes may end inside its last field.
+  if (ended < std::min(count, keep))
+    first[ended] = std::string_view(first[ended].data(), static_cast<size_t>(base + n - first[ended].data()));
+  return static_cast<int>(std::min<size_t>(count, 0x7FFFFFFF));
+}
