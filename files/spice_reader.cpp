@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -200,10 +202,16 @@ void AskMissingColumn(Listing& listing, int row) {
   if (a == MsgAnswer::Cancel) Fail("User abort");
 }
 
+// A field's value as a single, as ToSingle gives it; the values within the
+// single range, which are nearly all, without a call.
+float Single(double v) {
+  return std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max()) ? static_cast<float>(v) : ToSingle(v);
+}
+
 void Store(int row, int column, std::string_view token) {
   // Columns beyond the matrix have no signal to go to.
   if (column < 0 || column > WorkArray.signals) return;
-  WorkArray.at(row, column) = ToSingle(FieldNumber(token));
+  WorkArray.at(row, column) = Single(FieldNumber(token));
 }
 
 // The fields of a data row, kept across the rows of a section.
@@ -224,7 +232,7 @@ void StoreRow(Listing& listing, std::string_view line, int r, int columns, RowFi
     if (m != columns + 3) AskMissingColumn(listing, r);
     // Fields beyond the matrix have no signal to go to.
     const int last = std::min({m - 3, WorkArray.signals, kSpiceColumns});
-    for (int i = 0; i <= last; ++i) WorkArray.at(r, i) = ToSingle(FieldNumber(split.first[static_cast<size_t>(i)]));
+    for (int i = 0; i <= last; ++i) WorkArray.at(r, i) = Single(FieldNumber(split.first[static_cast<size_t>(i)]));
     return;
   }
   std::vector<std::string_view>& fields = split.all;

@@ -62,15 +62,25 @@ int SplitBlankRow(std::string_view row, std::string_view* first, size_t keep) {
   unsigned blankBefore = 1;  // the byte before the block is a blank (or the row's start)
   for (size_t pos = 0; pos < n; pos += 16) {
     BlockMasks m;
-    if (n - pos >= 16) {
+    const size_t rest = n - pos;
+    if (rest >= 16) {
       m = MasksOf(base + pos);
     } else {
-      // The last bytes, filled up with blanks: a field running to the end
-      // of the row ends at the first of them.
-      char tail[16];
-      std::memset(tail, ' ', sizeof tail);
-      std::memcpy(tail, base + pos, n - pos);
-      m = MasksOf(tail);
+      // The last bytes, and blanks after them: a field running to the end
+      // of the row ends at the first of these. They are read as the end of
+      // the last 16 bytes of the row (a copy would have to wait for its
+      // stores), or from a copy of a shorter row.
+      if (n >= 16) {
+        m = MasksOf(base + n - 16);
+        m.blank >>= 16 - rest;
+        m.priority >>= 16 - rest;
+      } else {
+        char tail[16];
+        std::memset(tail, ' ', sizeof tail);
+        std::memcpy(tail, base, n);
+        m = MasksOf(tail);
+      }
+      m.blank = (m.blank | ~0u << rest) & 0xFFFFu;
     }
     if (m.priority != 0) return -1;
     const unsigned before = ((m.blank << 1) | blankBefore) & 0xFFFFu;  // bit i: byte i - 1 is a blank
