@@ -232,7 +232,12 @@ void StoreRow(Listing& listing, std::string_view line, int r, int columns, RowFi
     if (m != columns + 3) AskMissingColumn(listing, r);
     // Fields beyond the matrix have no signal to go to.
     const int last = std::min({m - 3, WorkArray.signals, kSpiceColumns});
-    for (int i = 0; i <= last; ++i) WorkArray.at(r, i) = Single(FieldNumber(split.first[static_cast<size_t>(i)]));
+    for (int i = 0; i <= last; ++i) {
+      const std::string_view field = split.first[static_cast<size_t>(i)];
+      double v;
+      if (!ReadShortDecimal(field, v)) v = FieldNumber(field);
+      WorkArray.at(r, i) = Single(v);
+    }
     return;
   }
   std::vector<std::string_view>& fields = split.all;

@@ -101,3 +101,49 @@ int SplitBlankRow(std::string_view row, std::string_view* first, size_t keep) {
     first[ended] = std::string_view(first[ended].data(), static_cast<size_t>(base + n - first[ended].data()));
   return static_cast<int>(std::min<size_t>(count, 0x7FFFFFFF));
 }
+
+namespace {
+
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+bool ReadShortDecimal(std::string_view field, double& value) {
+  // Signs and the sides of the point come in any mix: they are taken
+  // without a branch where one would be guessed wrong half the time.
+  const char* p = field.data();
+  const char* const end = p + field.size();
+  const bool negative = p < end && *p == '-';
+  p += negative;
+  uint64_t whole = 0;  // all digits (a wrap beyond 19 of them is declined)
+  const char* const first = p;
+  while (p < end && IsDigit(*p)) whole = whole * 10 + static_cast<uint64_t>(*p++ - '0');
+  ptrdiff_t digits = p - first;
+  int scale = 0;  // the power of ten of the last digit
+  if (p < end && *p == '.') {
+    const char* const fraction = ++p;
+    while (p < end && IsDigit(*p)) whole = whole * 10 + static_cast<uint64_t>(*p++ - '0');
+    scale = -static_cast<int>(p - fraction);
+    digits += p - fraction;
+  }
+  if (digits == 0 || digits > 19) return false;
+  if (p < end && (*p | 0x20) == 'e') {
+    ++p;
+    const bool down = p < end && *p == '-';
+    p += p < end && (*p == '-' || *p == '+');
+    const char* const exponentDigits = p;
+    int exponent = 0;
+    while (p < end && IsDigit(*p) && p - exponentDigits < 4) exponent = exponent * 10 + (*p++ - '0');
+    if (p == exponentDigits) return false;
+    scale += down ? -exponent : exponent;
+  }
+  if (p != end || whole > (uint64_t{1} << 53) || scale < -22 || scale > 22) return false;
+  // One of the two powers is 1: one rounding, of the exact quotient or
+  // product.
+  const double v = static_cast<double>(whole) * kPowersOfTen[std::max(scale, 0)] / kPowersOfTen[std::max(-scale, 0)];
+  value = std::bit_cast<double>(std::bit_cast<uint64_t>(v) ^ (static_cast<uint64_t>(negative) << 63));
+  return true;
+}

@@ -12,3 +12,12 @@
 // time, without a branch per character, which is what keeps a listing of
 // many rows fast.
 int SplitBlankRow(std::string_view row, std::string_view* first, size_t keep);
+
+// The value of a field in the short decimal form that listings print
+// ([-]digits[.digits][E[sign]digits]: at most 19 significant digits, a
+// whole of at most 2^53 and a power of ten within 1E+-22), which is the
+// value FieldNumber gives it: the whole and the power of ten are exact
+// doubles, so one multiplication or division rounds the decimal value
+// correctly, as std::from_chars does. False, and value untouched, for any
+// other field; FieldNumber then reads it.
+bool ReadShortDecimal(std::string_view field, double& value);

@@ -1,10 +1,14 @@
 // The classic listing's fast paths against the general rules they stand
-// in for: the split of blank-separated rows against SplitFields, the
-// values of a section against SplitFields + LeadingNumber, and the sizing
-// scan over the bytes against counting the lines DataFile gives.
+// in for: the split of blank-separated rows against SplitFields, the short
+// decimals against FieldNumber, the values of a section against
+// SplitFields + LeadingNumber, and the sizing scan over the bytes against
+// counting the lines DataFile gives.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
@@ -14,6 +18,7 @@
 #include "core/globals.h"
 #include "core/numbers.h"
 #include "files/data_file.h"
+#include "files/field_number.h"
 #include "files/header_language.h"
 #include "files/spice_reader.h"
 #include "files/spice_rows.h"
@@ -68,6 +73,58 @@ TEST(SpiceRows, SplitAsTheGeneralSplit) {
     if (i % 10 == 0 && !row.empty()) row[rng() % row.size()] = "=;,\t"[i / 10 % 4];
     ExpectSplitAsTheRule(row);
   }
+}
+
+namespace {
+
+// The short form gives FieldNumber's double to the bit, or declines.
+bool ExpectShortAsTheRule(const std::string& field) {
+  double fast = 12345.0;
+  if (!ReadShortDecimal(field, fast)) {
+    EXPECT_EQ(fast, 12345.0) << "untouched";
+    return false;
+  }
+  const double rule = FieldNumber(field);
+  EXPECT_TRUE(std::memcmp(&fast, &rule, sizeof fast) == 0) << '"' << field << "\" " << fast << " vs " << rule;
+  EXPECT_EQ(rule, LeadingNumber(field));
+  return true;
+}
+
+}  // namespace
+
+TEST(SpiceRows, ShortDecimalsReadAsTheRuleReadsThem) {
+  // Taken: the forms listings print, at the edges of what is exact.
+  for (const char* f : {"0", "-0", "0.000E+00", "-0.000E+00", "1.000E-04", "-9.516E-02", ".5", "-.25", "5.", "1.e5",
+                        "0.0001234", "000123", "1200", "1.500", "9007199254740992", "1e22", "1e-22", "-1E+022",
+                        "4503599627370497e-22", "123456789012345e-3", "0e22", "3.4028E+22", "1e0010", "0000000000000000001"})
+    EXPECT_TRUE(ExpectShortAsTheRule(f)) << f;
+  // Declined: what needs the general rule or is not exact this way.
+  for (const char* f : {"", "-", ".", "-.", "+1", "1e", "1e+", "1E-", "1d3", "1D+03", "9007199254740993", "1e23",
+                        "1e-23", "12345678901234567890", "1.2.3", "--1", "1e00001", "0x10", "inf", "nan", "1 2",
+                        " 1", "1 ", "x7", "1e5x", "1,5", "1234567890123456789e-3", "3.402823E+38", "0e9999",
+                        "00000000000000000001"})
+    EXPECT_FALSE(ExpectShortAsTheRule(f)) << f;
+
+  std::mt19937 rng(16);
+  std::uniform_real_distribution<double> mantissa(-10, 10);
+  std::uniform_int_distribution<int> exponent(-30, 30);
+  std::uniform_int_distribution<int> digit(0, 9);
+  char buffer[64];
+  int taken = 0;
+  for (int i = 0; i < 60000; ++i) {
+    const double v = mantissa(rng) * std::pow(10.0, exponent(rng));
+    const char* formats[] = {"%.3E", "%.6E", "%.9f", "%.17g", "%.15g", "%g", "%.0f", "%.20f"};
+    std::snprintf(buffer, sizeof buffer, formats[i % 8], v);
+    taken += ExpectShortAsTheRule(buffer);
+    // Digit strings of every length around 2^53 and 19 digits, with a point.
+    std::string d(static_cast<size_t>(1 + i % 22), '0');
+    for (char& c : d) c = static_cast<char>('0' + digit(rng));
+    const size_t at = static_cast<size_t>(i) % d.size();
+    if (i % 3 == 0) d = d.substr(0, at) + "." + d.substr(at);
+    if (i % 5 == 0) d.append(1, 'e').append(std::to_string(exponent(rng)));
+    taken += ExpectShortAsTheRule(d);
+  }
+  EXPECT_GT(taken, 60000);  // most of them take the short way
 }
 
 namespace {
