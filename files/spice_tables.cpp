@@ -84,14 +84,6 @@ void AddSpiceVector(SpiceTable& t, const std::string& name, const std::string& u
   t.columns.resize(t.names.size());
 }
 
-float SpiceSingle(SpiceTable& t, double v) {
-  if (!std::isfinite(v) || std::fabs(v) > 3.402823466e38) {
-    ++t.unrepresentable;
-    return 0.0f;
-  }
-  return static_cast<float>(v);
-}
-
 void AppendSpiceValue(SpiceTable& t, size_t first, bool complex, double re, double im) {
   if (!complex) {
     t.columns[first].push_back(SpiceSingle(t, re));

@@ -3,6 +3,7 @@
 // (six signals a window, further windows with the same X), and the choice
 // of how complex vectors (AC analyses) become signals.
 #pragma once
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -40,7 +41,11 @@ void AddSpiceVector(SpiceTable& t, const std::string& name, const std::string& u
 // one) to the columns `first` (and `first` + 1) of `t`.
 void AppendSpiceValue(SpiceTable& t, size_t first, bool complex, double re, double im);
 // A value as a single; beyond the single range (or not finite) it is 0 and counted.
-float SpiceSingle(SpiceTable& t, double v);
+inline float SpiceSingle(SpiceTable& t, double v) {
+  if (std::fabs(v) <= 3.402823466e38) return static_cast<float>(v);  // not NaN nor infinite
+  ++t.unrepresentable;
+  return 0.0f;
+}
 
 // Text helpers of the simulator parsers: a whole text as a decimal number
 // (a leading "+" allowed), the blank-separated words of a line (blank: space,
