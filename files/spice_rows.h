@@ -1,5 +1,7 @@
-// The split of a classic listing's data rows, which are values separated
-// by runs of blanks (" 1.000E-04    9.000E-01      2   .").
+// The rows and values of simulator listings read fast: the split of a
+// classic listing's data rows, which are values separated by runs of
+// blanks (" 1.000E-04    9.000E-01      2   ."), and the short decimals
+// that listings and raw files print.
 #pragma once
 #include <cstddef>
 #include <string_view>

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -87,6 +88,12 @@ bool ExpectShortAsTheRule(const std::string& field) {
   const double rule = FieldNumber(field);
   EXPECT_TRUE(std::memcmp(&fast, &rule, sizeof fast) == 0) << '"' << field << "\" " << fast << " vs " << rule;
   EXPECT_EQ(rule, LeadingNumber(field));
+  // The whole field is what std::from_chars reads (SpiceNumber's rule).
+  double whole = 0;
+  const auto r = std::from_chars(field.data(), field.data() + field.size(), whole);
+  EXPECT_TRUE(r.ec == std::errc() && r.ptr == field.data() + field.size() &&
+              std::memcmp(&fast, &whole, sizeof fast) == 0)
+      << '"' << field << '"';
   return true;
 }
 
