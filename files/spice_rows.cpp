@@ -11,19 +11,13 @@
 
 namespace {
 
-// The masks of 16 bytes: bit i for byte i.
-struct BlockMasks {
-  unsigned blank;     // " "
-  unsigned priority;  // "=", ";", ",", tab
-};
-
+// Bit i for byte i of the 16 at p that is one of the characters C.
 #if defined(__SSE2__)
-BlockMasks MasksOf(const char* p) {
+template <char... C>
+unsigned MaskOf(const char* p) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i priority = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('=')), _mm_cmpeq_epi8(v, _mm_set1_epi8(';'))),
-                                        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))));
-  return {static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))),
-          static_cast<unsigned>(_mm_movemask_epi8(priority))};
+  const __m128i hits = (_mm_cmpeq_epi8(v, _mm_set1_epi8(C)) | ...);
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
 }
 #else
 // Without SSE2: eight bytes at a time in a word.
@@ -39,18 +33,40 @@ unsigned BytesEqual(uint64_t w, char c) {
   return static_cast<unsigned>(((high >> 7) * 0x0102040810204080ULL) >> 56);
 }
 
-BlockMasks MasksOf(const char* p) {
-  BlockMasks m{0, 0};
+template <char... C>
+unsigned MaskOf(const char* p) {
+  unsigned m = 0;
   for (int half = 0; half < 2; ++half) {
     uint64_t w;
     std::memcpy(&w, p + 8 * half, 8);
     if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
-    m.blank |= BytesEqual(w, ' ') << (8 * half);
-    m.priority |= (BytesEqual(w, '=') | BytesEqual(w, ';') | BytesEqual(w, ',') | BytesEqual(w, '\t')) << (8 * half);
+    m |= (BytesEqual(w, C) | ...) << (8 * half);
   }
   return m;
 }
 #endif
+
+// MaskOf for the block of a row from pos on, which may be its last bytes
+// (fewer than 16): they are read as the end of the row's last 16 bytes (a
+// copy would have to wait for its stores), or from a copy of a row shorter
+// than 16 filled up with blanks. Bits beyond the row are 0.
+template <char... C>
+unsigned BlockMask(const char* base, size_t n, size_t pos) {
+  const size_t rest = n - pos;
+  if (rest >= 16) return MaskOf<C...>(base + pos);
+  if (n >= 16) return MaskOf<C...>(base + n - 16) >> (16 - rest);
+  char tail[16];
+  std::memset(tail, ' ', sizeof tail);
+  std::memcpy(tail, base, n);
+  return MaskOf<C...>(tail) & ((1u << rest) - 1);
+}
+
+// The bytes after the end of a row count as blanks: a run to the end of
+// the row ends at the first of them.
+unsigned WithBlanksBeyond(unsigned blank, size_t n, size_t pos) {
+  const size_t rest = n - pos;
+  return rest >= 16 ? blank : (blank | ~0u << rest) & 0xFFFFu;
+}
 
 }  // namespace
 
@@ -61,32 +77,12 @@ int SplitBlankRow(std::string_view row, std::string_view* first, size_t keep) {
   size_t ended = 0;  // of the kept ones, those whose end is known
   unsigned blankBefore = 1;  // the byte before the block is a blank (or the row's start)
   for (size_t pos = 0; pos < n; pos += 16) {
-    BlockMasks m;
-    const size_t rest = n - pos;
-    if (rest >= 16) {
-      m = MasksOf(base + pos);
-    } else {
-      // The last bytes, and blanks after them: a field running to the end
-      // of the row ends at the first of these. They are read as the end of
-      // the last 16 bytes of the row (a copy would have to wait for its
-      // stores), or from a copy of a shorter row.
-      if (n >= 16) {
-        m = MasksOf(base + n - 16);
-        m.blank >>= 16 - rest;
-        m.priority >>= 16 - rest;
-      } else {
-        char tail[16];
-        std::memset(tail, ' ', sizeof tail);
-        std::memcpy(tail, base, n);
-        m = MasksOf(tail);
-      }
-      m.blank = (m.blank | ~0u << rest) & 0xFFFFu;
-    }
-    if (m.priority != 0) return -1;
-    const unsigned before = ((m.blank << 1) | blankBefore) & 0xFFFFu;  // bit i: byte i - 1 is a blank
-    unsigned starts = ~m.blank & before & 0xFFFFu;                       // a field begins
-    unsigned ends = m.blank & ~before & 0xFFFFu;                         // the blank after a field
-    blankBefore = m.blank >> 15;
+    if (BlockMask<'=', ';', ',', '\t'>(base, n, pos) != 0) return -1;
+    const unsigned blank = WithBlanksBeyond(BlockMask<' '>(base, n, pos), n, pos);
+    const unsigned before = ((blank << 1) | blankBefore) & 0xFFFFu;  // bit i: byte i - 1 is a blank
+    unsigned starts = ~blank & before & 0xFFFFu;                       // a field begins
+    unsigned ends = blank & ~before & 0xFFFFu;                         // the blank after a field
+    blankBefore = blank >> 15;
     // Fields alternate with their ends: the k-th end closes the k-th field.
     for (; starts != 0 && count < keep; starts &= starts - 1)
       first[count++] = std::string_view(base + pos + static_cast<size_t>(std::countr_zero(starts)), 0);
@@ -100,6 +96,30 @@ int SplitBlankRow(std::string_view row, std::string_view* first, size_t keep) {
   if (ended < std::min(count, keep))
     first[ended] = std::string_view(first[ended].data(), static_cast<size_t>(base + n - first[ended].data()));
   return static_cast<int>(std::min<size_t>(count, 0x7FFFFFFF));
+}
+
+void SplitAtSpiceBlanks(std::string_view line, std::vector<std::string_view>& words) {
+  words.clear();
+  const char* const base = line.data();
+  const size_t n = line.size();
+  unsigned blankBefore = 1;  // the byte before the block is a blank (or the line's start)
+  size_t open = 0;           // where the word being read began
+  for (size_t pos = 0; pos < n; pos += 16) {
+    const unsigned blank = WithBlanksBeyond(BlockMask<' ', '\t', '\r', '\f', '\n'>(base, n, pos), n, pos);
+    const unsigned before = ((blank << 1) | blankBefore) & 0xFFFFu;  // bit i: byte i - 1 is a blank
+    const unsigned starts = ~blank & before & 0xFFFFu;
+    // Starts and ends alternate: one at a time, in order.
+    for (unsigned edges = starts | (blank & ~before & 0xFFFFu); edges != 0; edges &= edges - 1) {
+      const size_t at = pos + static_cast<size_t>(std::countr_zero(edges));
+      if (starts & edges & (0u - edges))
+        open = at;
+      else
+        words.push_back(line.substr(open, at - open));
+    }
+    blankBefore = blank >> 15;
+  }
+  // A line of a multiple of 16 bytes may end inside its last word.
+  if (n > 0 && blankBefore == 0) words.push_back(line.substr(open));
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 // Splits a row of blank-separated values as SplitFields splits it: the
 // fields are the runs of characters other than blanks. The first `keep`
@@ -14,6 +15,10 @@
 // time, without a branch per character, which is what keeps a listing of
 // many rows fast.
 int SplitBlankRow(std::string_view row, std::string_view* first, size_t keep);
+
+// The words of a line between blanks (space, tab, CR, form feed, LF) into
+// words, 16 bytes at a time.
+void SplitAtSpiceBlanks(std::string_view line, std::vector<std::string_view>& words);
 
 // The value of a field in the short decimal form that listings print
 // ([-]digits[.digits][E[sign]digits]: at most 19 significant digits, a

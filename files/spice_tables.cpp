@@ -1,7 +1,6 @@
 #include "files/spice_tables.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -118,30 +117,16 @@ bool SpiceNumber(std::string_view s, double& v) {
 }
 
 namespace {
-constexpr std::array<bool, 256> kSpiceBlanks = [] {
-  std::array<bool, 256> t{};
-  for (char c : {' ', '\t', '\r', '\f', '\n'}) t[static_cast<unsigned char>(c)] = true;
-  return t;
-}();
-bool IsSpiceBlank(char c) { return kSpiceBlanks[static_cast<unsigned char>(c)]; }
+bool IsSpiceBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\n'; }
 }  // namespace
 
 std::vector<std::string_view> SpiceWords(std::string_view line) {
   std::vector<std::string_view> w;
-  SpiceWords(line, w);
+  SplitAtSpiceBlanks(line, w);
   return w;
 }
 
-void SpiceWords(std::string_view line, std::vector<std::string_view>& w) {
-  w.clear();
-  size_t p = 0;
-  while (p < line.size()) {
-    while (p < line.size() && IsSpiceBlank(line[p])) ++p;
-    size_t s = p;
-    while (p < line.size() && !IsSpiceBlank(line[p])) ++p;
-    if (p > s) w.push_back(line.substr(s, p - s));
-  }
-}
+void SpiceWords(std::string_view line, std::vector<std::string_view>& words) { SplitAtSpiceBlanks(line, words); }
 
 std::string SpiceTrimmed(std::string_view s) {
   size_t b = 0, e = s.size();

@@ -1,5 +1,6 @@
 // The classic listing's fast paths against the general rules they stand
-// in for: the split of blank-separated rows against SplitFields, the short
+// in for: the split of blank-separated rows against SplitFields (and of
+// words between any blanks against a split by characters), the short
 // decimals against FieldNumber, the values of a section against
 // SplitFields + LeadingNumber, and the sizing scan over the bytes against
 // counting the lines DataFile gives.
@@ -49,6 +50,25 @@ void ExpectSplitAsTheRule(const std::string& row) {
   }
 }
 
+// The words between blanks (space, tab, CR, form feed, LF), one character
+// at a time, against the split 16 bytes at a time.
+void ExpectWordsAsTheRule(const std::string& line) {
+  std::vector<std::string_view> rule;
+  size_t p = 0;
+  auto blank = [&](size_t i) { return std::string_view(" \t\r\f\n").find(line[i]) != std::string_view::npos; };
+  while (p < line.size()) {
+    while (p < line.size() && blank(p)) ++p;
+    const size_t s = p;
+    while (p < line.size() && !blank(p)) ++p;
+    if (p > s) rule.push_back(std::string_view(line).substr(s, p - s));
+  }
+  std::vector<std::string_view> words = {"left from before"};
+  SplitAtSpiceBlanks(line, words);
+  ASSERT_EQ(words.size(), rule.size()) << '"' << line << '"';
+  for (size_t i = 0; i < rule.size(); ++i) EXPECT_EQ(words[i].data(), rule[i].data()) << '"' << line << "\" word " << i;
+  for (size_t i = 0; i < rule.size(); ++i) EXPECT_EQ(words[i], rule[i]) << '"' << line << "\" word " << i;
+}
+
 }  // namespace
 
 TEST(SpiceRows, SplitAsTheGeneralSplit) {
@@ -62,17 +82,27 @@ TEST(SpiceRows, SplitAsTheGeneralSplit) {
       // What is no blank splits nothing; what takes priority is left to SplitFields.
       "1\f2 \r 3", "\x80\xff 1", "1\t2", "1,2", "a=b", "0;1;2", "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 ,",
   };
-  for (const char* r : rows) ExpectSplitAsTheRule(r);
+  for (const char* r : rows) {
+    ExpectSplitAsTheRule(r);
+    ExpectWordsAsTheRule(r);
+  }
   std::string withNul("1 \0 2", 5);
   ExpectSplitAsTheRule(withNul);
+  ExpectWordsAsTheRule(withNul);
 
   std::mt19937 rng(15);
-  const std::string alphabet = "     .0123456789E-+x\f\r";
+  // Rows of blanks and number characters (a tenth with a separator that
+  // takes priority), and lines of every kind of blank for the words.
+  auto random = [&rng](const std::string& alphabet) {
+    std::string text(std::uniform_int_distribution<size_t>(0, 70)(rng), ' ');
+    for (char& c : text) c = alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(rng)];
+    return text;
+  };
   for (int i = 0; i < 20000; ++i) {
-    std::string row(std::uniform_int_distribution<size_t>(0, 70)(rng), ' ');
-    for (char& c : row) c = alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(rng)];
+    std::string row = random("     .0123456789E-+x\f\r");
     if (i % 10 == 0 && !row.empty()) row[rng() % row.size()] = "=;,\t"[i / 10 % 4];
     ExpectSplitAsTheRule(row);
+    ExpectWordsAsTheRule(random("  \t\r\f\n.0123456789E-x,"));
   }
 }
 
