@@ -113,6 +113,34 @@ class Listing {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// LongestBlock's count from the line that starts at pos on, in text
+// without a CR from there: updates longest and run at each separator line
+// and returns what the last block adds to run.
+long LfLines(std::string_view bytes, size_t pos, long& longest, long& run) {
+  const size_t n = bytes.size();
+  auto lfs = [&](size_t from, size_t to) {
+    return static_cast<long>(std::count(bytes.begin() + static_cast<ptrdiff_t>(from), bytes.begin() + static_cast<ptrdiff_t>(to), '\n'));
+  };
+  for (size_t separator; pos < n && (separator = bytes.find(kSeparator, pos)) != std::string_view::npos;) {
+    // The lines before the separator's line, then that line, which starts
+    // a block (its start has the separator's bytes after it: no last byte).
+    const size_t lineStart = bytes.rfind('\n', separator);
+    const size_t start = lineStart == std::string_view::npos || lineStart < pos ? pos : lineStart + 1;
+    run += lfs(pos, start);
+    longest = std::max(longest, run);
+    run = 1;
+    const size_t lf = bytes.find('\n', separator);
+    pos = lf == std::string_view::npos ? n : lf + 1;
+  }
+  if (pos >= n) return 0;
+  // The lines to the end: one more than the LF before the last byte, less
+  // a last line that is a single byte other than a digit.
+  long lines = 1 + lfs(pos, n - 1);
+  const bool lastAlone = pos == n - 1 || (n >= 2 && n - 2 >= pos && bytes[n - 2] == '\n');
+  if (lastAlone && !IsDigit(bytes[n - 1])) --lines;
+  return lines;
+}
+
 // The largest count of lines from a separator line (included) to the next
 // one (excluded) or the end; the lines before the first separator are such
 // a block too. The lines are those DataFile gives (each ends at CR, CR LF
@@ -130,6 +158,12 @@ int LongestBlock(std::string_view bytes) {
   long longest = 0, run = 0;
   for (size_t pos = 0; pos < n && !(n - pos == 1 && !IsDigit(bytes[pos]));) {
     if (nextCr < pos) nextCr = find('\r', pos);
+    if (nextCr == npos) {
+      // No CR from here on: lines end at LF alone, and those up to each
+      // separator are counted by their LF rather than one by one.
+      run += LfLines(bytes, pos, longest, run);
+      break;
+    }
     if (nextLf < pos) nextLf = find('\n', pos);
     if (nextSeparator < pos) nextSeparator = bytes.find(kSeparator, pos);
     const size_t end = std::min({nextCr, nextLf, n});

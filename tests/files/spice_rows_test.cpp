@@ -254,6 +254,17 @@ TEST_F(SpiceRowsLoad, MatrixSizedAsTheLinesRead) {
       kHead + rows + "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\nxy",
       "\xEF\xBB\xBF" + kHead + rows + "\r\n\n\r\r\n\n\n\n\n\n\n\n\n\n\n\n",
       kHead + rows + "***************** ************\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n",
+      // Without a CR after the rows (lines counted by their LF): separator
+      // lines last (with and without their LF), twice in a line, between
+      // blocks of other lengths, and a last byte alone.
+      kHead + rows + "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n" + sep,
+      kHead + rows + "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n" + sep + "\n",
+      kHead + rows + sep + " " + sep + "\n\n\n" + sep + "\n" + std::string(40, '\n') + sep + "\n\n\n\n9",
+      kHead + rows + sep + "\n" + std::string(30, '\n') + "x",
+      kHead + rows + sep + "\n" + std::string(30, '\n') + "5",
+      kHead + rows + sep + "\n" + std::string(30, '\n') + "55",
+      kHead + rows + "\r\n\r" + sep + "\n\n\n" + sep + std::string(20, '\n') + sep + "\n\n",
+      "\n\n\n" + sep + "\n" + kHead + rows + "\n\n\n\n\n\n",
   };
   for (const auto& bytes : files) {
     SCOPED_TRACE(testing::PrintToString(bytes.substr(kHead.size())));
