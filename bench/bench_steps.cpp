@@ -1,7 +1,9 @@
 // The other steps a user waits for, each against a bare pass over the same
 // work:
 //  - BM_ReadSpiceListing: a transient section of 32000 rows x X and 5
-//    signals, against a bare std::from_chars pass over its number lines.
+//    signals (and the iteration count the simulator prints), read as the
+//    load pipeline reads a Spice file, against a bare std::from_chars pass
+//    over the first 6 numbers of each line.
 //  - BM_ReadBinaryFile: 32766 rows x X and 6 singles behind a text header
 //    (32767 would read as "not declared"),
 //    against reading the same bytes and copying the block into floats.
@@ -28,7 +30,7 @@
 #include "dsp/statistics.h"
 #include "dsp/window_spectrum.h"
 #include "files/data_reader.h"
-#include "files/spice_reader.h"
+#include "files/spice_tables.h"
 
 #ifdef VT_HAVE_FFTW
 #include <fftw3.h>
@@ -53,18 +55,22 @@ std::string ReadBytes(const std::string& path) {
 
 const std::string& SpiceFile() {
   static const std::string path = [] {
-    std::string p = TempPath("vantorel_bench_listing.lis");
+    // The simulator's layout: each row ends with the iteration count and a
+    // ".", which the headings name as NITER (without them every row would
+    // be a missing column that asks, and a signal fewer would load).
+    std::string p = TempPath("vantorel_bench_listing_niter.lis");
     std::ofstream out(p, std::ios::binary);
     out << "Circuit: bench\n\n****     TRANSIENT ANALYSIS         Temperature =   27.000 DEG C\n"
-        << std::string(72, '*') << "\n\n\n    TIME         V(1)         V(2)         V(3)         V(4)         V(5)\n\n\n";
+        << std::string(72, '*')
+        << "\n\n\n    TIME         V(1)         V(2)         V(3)         V(4)         V(5)        NITER\n\n\n";
     std::mt19937 rng(5);
     std::normal_distribution<double> normal(0, 1);
     char line[128];
     double walk = 0;
     for (int r = 0; r < 32000; ++r) {
       walk += normal(rng);
-      std::snprintf(line, sizeof line, " %.3E    %.3E    %.3E    %.3E    %.3E    %.3E\n", r * 1e-4, normal(rng),
-                    (r / 500) % 2 ? 1.0 : -1.0, std::sin(r * 0.01), walk, 2 + normal(rng));
+      std::snprintf(line, sizeof line, " %.3E    %.3E    %.3E    %.3E    %.3E    %.3E      %d   .\n", r * 1e-4,
+                    normal(rng), (r / 500) % 2 ? 1.0 : -1.0, std::sin(r * 0.01), walk, 2 + normal(rng), 2 + r % 3);
       out << line;
     }
     out << "\n";
@@ -96,7 +102,7 @@ void ReadInto1(benchmark::State& state, const std::string& path, const char* typ
   LoadRequest.path = path;
   AppState.firstLoadWindow = 1;
   if (LoadRequest.fileType == "Spice")
-    ReadSpiceListing();
+    ReadSpiceFile();  // as the load pipeline reads it: the layout is told, then the listing read
   else
     ReadDataFile();
   if (WindowTable[1].numSamples != rows) state.SkipWithError("the file did not load");
@@ -107,6 +113,7 @@ void BM_ReadSpiceListing(benchmark::State& state) {
   for (auto _ : state) {
     ResetGlobals();
     ReadInto1(state, SpiceFile(), "Spice", 32000);
+    if (WindowTable[1].numSignals != 5) state.SkipWithError("not 5 signals");
     bench.ClearLogs();
   }
 }
@@ -121,7 +128,9 @@ void BM_ReadSpiceListing_Reference(benchmark::State& state) {
     while (p < end) {
       const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
       if (!eol) eol = end;
-      for (const char* q = p; q < eol;) {
+      // X and the 5 signals; the iteration count and "." are no values.
+      int k = 0;
+      for (const char* q = p; q < eol && k < 6; ++k) {
         while (q < eol && *q == ' ') ++q;
         float x;
         auto r = std::from_chars(q, eol, x);

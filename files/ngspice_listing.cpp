@@ -54,7 +54,8 @@ class ListingParser {
     if (!table_ || words.size() < 2) return false;
     double index = 0;
     if (!SpiceNumber(words[0], index) || index != static_cast<double>(partRows_)) return false;
-    std::vector<Cell> cells;
+    std::vector<Cell>& cells = cells_;
+    cells.clear();
     for (size_t i = 1; i < words.size(); ++i) {
       Cell c;
       std::string_view w = words[i];
@@ -116,6 +117,7 @@ class ListingParser {
   SpiceTable* table_ = nullptr;  // into tables_, which only grows at its end
   std::vector<std::string> partNames_;
   std::vector<bool> complex_;
+  std::vector<Cell> cells_;  // of the row being read, kept for the next
   size_t partFirstColumn_ = 1;
   long partRows_ = 0;
   bool firstPart_ = true;
@@ -141,6 +143,7 @@ std::vector<SpiceTable> ParsePrintedListing(std::string_view bytes, long maxPoin
     pos = end + 1;
   }
   ListingParser parser(maxPoints);
+  std::vector<std::string_view> words;
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string_view line = lines[i];
     const long number = static_cast<long>(i) + 1;
@@ -152,7 +155,7 @@ std::vector<SpiceTable> ParsePrintedListing(std::string_view bytes, long maxPoin
       parser.NewAnalysis();
       continue;
     }
-    std::vector<std::string_view> words = SpiceWords(line);
+    SpiceWords(line, words);
     if (words.size() >= 2 && words[0] == "Index" && i + 1 < lines.size() && IsDashes(lines[i + 1])) {
       // Above a table's first heading: the title, the analysis and dashes.
       std::string analysis;

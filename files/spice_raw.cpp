@@ -148,8 +148,26 @@ void ReadBinary(Cursor& c, const Header& h, SpiceTable& t, long maxPoints) {
   const size_t perPoint = width * static_cast<size_t>(h.variables);
   const long available = static_cast<long>(std::min<size_t>(c.Left() / perPoint, static_cast<size_t>(h.points)));
   const long kept = std::min(available, maxPoints);
-  for (auto& col : t.columns) col.reserve(static_cast<size_t>(kept));
   const char* p = c.Here();
+  if (!h.complex) {
+    // One column a variable, each written in place.
+    std::vector<float*> out;
+    for (auto& col : t.columns) {
+      col.resize(static_cast<size_t>(kept));
+      out.push_back(col.data());
+    }
+    for (size_t r = 0; r < static_cast<size_t>(kept); ++r)
+      for (float* column : out) {
+        double d;
+        std::memcpy(&d, p, 8);
+        p += 8;
+        column[r] = SpiceSingle(t, d);
+      }
+    c.Skip(available < h.points ? c.Left() : perPoint * static_cast<size_t>(available));
+    t.points = available;
+    return;
+  }
+  for (auto& col : t.columns) col.reserve(static_cast<size_t>(kept));
   for (long r = 0; r < kept; ++r) {
     double d[2];
     std::memcpy(d, p, width);

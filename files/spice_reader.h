@@ -9,6 +9,10 @@
 // busyCode 2); the windows of sections read completely before stay, the
 // section that failed leaves its slot free.
 void ReadSpiceListing();
+// The same read of a file opened already (as the reader of all Spice files
+// opens it to tell its layout), which is taken over and not read again.
+class DataFile;
+void ReadSpiceListing(DataFile&& opened);
 
 // A section's columns: X and at most this many Y columns fit the matrix
 // that is sized once for the whole listing.

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "core/fault.h"
 #include "core/file_operations.h"
@@ -19,6 +21,7 @@
 #include "files/load_notices.h"
 #include "files/ngspice_listing.h"
 #include "files/spice_raw.h"
+#include "files/spice_rows.h"
 #include "files/spice_reader.h"
 #include "platform/platform.h"
 
@@ -47,16 +50,29 @@ void FinishSpiceRead() {
 enum class SpiceLayout { Raw, Classic, Printed };
 
 SpiceLayout LayoutOf(std::string_view bytes) {
+  constexpr size_t npos = std::string_view::npos;
   size_t start = bytes.find_first_not_of(" \t\r\n");
-  if (start != std::string_view::npos && StartsWith(bytes.substr(start), "Title:")) return SpiceLayout::Raw;
+  if (start != npos && StartsWith(bytes.substr(start), "Title:")) return SpiceLayout::Raw;
+  // A section title holds "Temperature": without one in the text, the
+  // lines are looked at only until a table heading is found.
+  const bool titles = bytes.find("Temperature") != npos;
   bool printed = false;
-  size_t pos = 0;
-  while (pos < bytes.size()) {
-    size_t end = bytes.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) end = bytes.size();
+  auto find = [&](char c, size_t from) {
+    const void* hit = std::memchr(bytes.data() + from, c, bytes.size() - from);
+    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - bytes.data()) : npos;
+  };
+  size_t nextCr = find('\r', 0), nextLf = find('\n', 0);
+  for (size_t pos = 0; pos < bytes.size();) {
+    // Lines end at a CR or an LF (a CR LF gives an empty line between).
+    if (nextCr < pos) nextCr = find('\r', pos);
+    if (nextLf < pos) nextLf = find('\n', pos);
+    const size_t end = std::min({nextCr, nextLf, bytes.size()});
     std::string_view line = bytes.substr(pos, end - pos);
-    if (IsSpiceSectionTitle(line)) return SpiceLayout::Classic;
-    if (!printed && IsPrintedTableHeading(line)) printed = true;
+    if (titles && IsSpiceSectionTitle(line)) return SpiceLayout::Classic;
+    if (!printed && IsPrintedTableHeading(line)) {
+      printed = true;
+      if (!titles) break;
+    }
     pos = end + 1;
   }
   // Without either, the classic reader says that no pattern was found.
@@ -83,19 +99,7 @@ void AddSpiceVector(SpiceTable& t, const std::string& name, const std::string& u
   t.columns.resize(t.names.size());
 }
 
-float SpiceSingle(SpiceTable& t, double v) {
-  if (!std::isfinite(v) || std::fabs(v) > 3.402823466e38) {
-    ++t.unrepresentable;
-    return 0.0f;
-  }
-  return static_cast<float>(v);
-}
-
-void AppendSpiceValue(SpiceTable& t, size_t first, bool complex, double re, double im) {
-  if (!complex) {
-    t.columns[first].push_back(SpiceSingle(t, re));
-    return;
-  }
+void AppendComplexSpiceValue(SpiceTable& t, size_t first, double re, double im) {
   double a = re, b = im;
   if (SpiceComplexForm == ComplexForm::MagnitudePhase) {
     a = std::hypot(re, im);
@@ -107,6 +111,7 @@ void AppendSpiceValue(SpiceTable& t, size_t first, bool complex, double re, doub
 
 bool SpiceNumber(std::string_view s, double& v) {
   if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+  if (ReadShortDecimal(s, v)) return true;  // what std::from_chars gives it, sooner
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
@@ -117,15 +122,11 @@ bool IsSpiceBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\
 
 std::vector<std::string_view> SpiceWords(std::string_view line) {
   std::vector<std::string_view> w;
-  size_t p = 0;
-  while (p < line.size()) {
-    while (p < line.size() && IsSpiceBlank(line[p])) ++p;
-    size_t s = p;
-    while (p < line.size() && !IsSpiceBlank(line[p])) ++p;
-    if (p > s) w.push_back(line.substr(s, p - s));
-  }
+  SplitAtSpiceBlanks(line, w);
   return w;
 }
+
+void SpiceWords(std::string_view line, std::vector<std::string_view>& words) { SplitAtSpiceBlanks(line, words); }
 
 std::string SpiceTrimmed(std::string_view s) {
   size_t b = 0, e = s.size();
@@ -249,10 +250,7 @@ void ReadSpiceFile() {
     return;
   }
   const SpiceLayout layout = rawType ? SpiceLayout::Raw : LayoutOf(file.Bytes());
-  if (layout == SpiceLayout::Classic) {
-    file.Close();
-    return ReadSpiceListing();
-  }
+  if (layout == SpiceLayout::Classic) return ReadSpiceListing(std::move(file));
   const uint8_t currentBefore = CurrentWindow;
   AppState.loadWindowCount = 0;
   try {

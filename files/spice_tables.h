@@ -3,6 +3,7 @@
 // (six signals a window, further windows with the same X), and the choice
 // of how complex vectors (AC analyses) become signals.
 #pragma once
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -36,17 +37,27 @@ extern ComplexForm SpiceComplexForm;  // MagnitudePhase (phase in degrees) unles
 // Adds the signal(s) of one vector named `name` (unit `unit`) to `t`: one
 // for a real vector, two for a complex one in SpiceComplexForm.
 void AddSpiceVector(SpiceTable& t, const std::string& name, const std::string& unit, bool complex);
-// Appends one value pair of a complex vector (or re alone, im 0, for a real
-// one) to the columns `first` (and `first` + 1) of `t`.
-void AppendSpiceValue(SpiceTable& t, size_t first, bool complex, double re, double im);
 // A value as a single; beyond the single range (or not finite) it is 0 and counted.
-float SpiceSingle(SpiceTable& t, double v);
+inline float SpiceSingle(SpiceTable& t, double v) {
+  if (std::fabs(v) <= 3.402823466e38) return static_cast<float>(v);  // not NaN nor infinite
+  ++t.unrepresentable;
+  return 0.0f;
+}
+// Appends one value pair of a complex vector (or re alone, im 0, for a real
+// one) to the columns `first` (and `first` + 1) of `t`. Inline for the
+// real values, which are most.
+void AppendComplexSpiceValue(SpiceTable& t, size_t first, double re, double im);
+inline void AppendSpiceValue(SpiceTable& t, size_t first, bool complex, double re, double im) {
+  if (complex) return AppendComplexSpiceValue(t, first, re, im);
+  t.columns[first].push_back(SpiceSingle(t, re));
+}
 
 // Text helpers of the simulator parsers: a whole text as a decimal number
 // (a leading "+" allowed), the blank-separated words of a line (blank: space,
 // tab, CR, form feed), a text without blanks around it.
 bool SpiceNumber(std::string_view s, double& v);
 std::vector<std::string_view> SpiceWords(std::string_view line);
+void SpiceWords(std::string_view line, std::vector<std::string_view>& words);  // into words, kept for reuse
 std::string SpiceTrimmed(std::string_view s);
 
 // The unit a vector of this name (and raw-file type word) is measured in.

@@ -2,7 +2,8 @@
 // the text says): the input is a file (its first
 // byte picks the first slot), read through ReadSpiceFile. Every question
 // is answered with its default. After each read the committed windows must
-// lie within the slots and hold what their records say.
+// lie within the slots and hold what their records say. Each line of the
+// input must split in the listing's fast split as SplitFields splits it.
 #include <unistd.h>
 
 #include <cstdint>
@@ -10,10 +11,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/commands.h"
 #include "core/globals.h"
+#include "files/spice_rows.h"
 #include "files/spice_tables.h"
+#include "files/value_split.h"
 #include "platform/testing/scripted_platform.h"
 
 namespace {
@@ -37,6 +42,22 @@ const std::string& ListingPath() {
   return path;
 }
 
+// The fast split of a row gives SplitFields' fields, or -1 for a row with
+// a separator that takes priority over blanks.
+void CheckRowSplit(std::string_view row) {
+  std::vector<std::string_view> all;
+  const int count = SplitFields(row, all);
+  std::string_view first[8];
+  const int got = SplitBlankRow(row, first, 8);
+  if (got == -1) {
+    if (row.find_first_of("=;,\t") == std::string_view::npos) std::abort();
+    return;
+  }
+  if (got != count) std::abort();
+  for (size_t i = 0; i < all.size() && i < 8; ++i)
+    if (first[i].data() != all[i].data() || first[i].size() != all[i].size()) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -54,6 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!f) return 0;
     std::fwrite(data + 1, 1, size - 1, f);
     std::fclose(f);
+  }
+  const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  for (size_t pos = 0; pos <= text.size();) {
+    size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) end = text.size();
+    CheckRowSplit(text.substr(pos, end - pos));
+    pos = end + 1;
   }
   LoadRequest.fileType = "Spice";
   LoadRequest.path = ListingPath();
