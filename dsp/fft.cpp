@@ -14,9 +14,12 @@
 //    are the very operations of the loop (wr x - wi y is computed as
 //    wr x + (-wi) y, which is the same IEEE value), rounded to single when
 //    stored.
+//  - Real samples (the spectrum) are reordered while they are read, and the
+//    first stage is formed from the reals directly (see RealFourierTransform).
 // The test suite keeps the plain loops and checks the results bit for bit.
 #include "dsp/fft.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -233,22 +236,105 @@ void RunStage(float* a, std::ptrdiff_t begin, std::ptrdiff_t end, std::ptrdiff_t
 #endif
 }
 
+// Every stage from the one with `firstHalf` butterflies per block on, the
+// first ones piece by piece (see kPiece), then the wide ones.
+void RunStages(float* data, std::ptrdiff_t points, const Plan& plan, std::ptrdiff_t firstHalf) {
+  const double* twiddles = plan.twiddles.data();
+  const std::ptrdiff_t piece = points < kPiece ? points : kPiece;
+  if (firstHalf < piece)
+    for (std::ptrdiff_t start = 0; start < points; start += piece)
+      for (std::ptrdiff_t half = firstHalf; half < piece; half *= 2)
+        RunStage(data, start, start + piece, half, twiddles + StageOffset(half));
+  for (std::ptrdiff_t half = std::max(piece, firstHalf); half < points; half *= 2)
+    RunStage(data, 0, points, half, twiddles + StageOffset(half));
+}
+
+bool AllFinite(const float* y, std::ptrdiff_t count) {
+  // Finite singles have an exponent field below all ones; the loop has no
+  // early exit so that it vectorises.
+  uint32_t worst = 0;
+  for (std::ptrdiff_t k = 0; k < count; ++k) {
+    uint32_t bits;
+    std::memcpy(&bits, y + k, sizeof bits);
+    worst = std::max(worst, bits & 0x7f800000u);
+  }
+  return worst != 0x7f800000u;
+}
+
 }  // namespace
 
 void FourierTransform(float* data, int32_t n, int direction) {
   if ((direction != 1 && direction != -1) || n < 1 || (n & (n - 1)) != 0)
     throw Fault(FaultCode::InvalidCall);
   if (n == 1) return;
-  const std::ptrdiff_t points = n;
-  const Plan& plan = PlanFor(points, direction);
+  const Plan& plan = PlanFor(n, direction);
   BitReverse(data, plan.swaps);
-  const double* twiddles = plan.twiddles.data();
-  const std::ptrdiff_t piece = points < kPiece ? points : kPiece;
-  for (std::ptrdiff_t start = 0; start < points; start += piece)
-    for (std::ptrdiff_t half = 1; half < piece; half *= 2)
-      RunStage(data, start, start + piece, half, twiddles + StageOffset(half));
-  for (std::ptrdiff_t half = piece; half < points; half *= 2)
-    RunStage(data, 0, points, half, twiddles + StageOffset(half));
+  RunStages(data, n, plan, 1);
+}
+
+// Point p of the reordered vector holds sample rev(p), rev reversing the
+// bits of p. The first stage pairs points 2j and 2j + 1, i.e. samples r and
+// r + n/2 with r = rev(2j), under the twiddle 1 + 0i: for a real x and an
+// imaginary part +0 its products are exactly x and +0 (finite x), so the
+// butterfly gives (a + b, +0) and (a - b, +0), each sum formed in double and
+// rounded to single as the loop does. Samples that are not finite take the
+// general path, where 0 x infinity makes the imaginary parts NaN.
+void RealFourierTransform(const float* y, int32_t count, float* data, int32_t n) {
+  if (n < 1 || (n & (n - 1)) != 0 || count < 0) throw Fault(FaultCode::InvalidCall);
+  const std::ptrdiff_t points = n;
+  const std::ptrdiff_t used = std::min<std::ptrdiff_t>(count, points);
+  if (n == 1 || !AllFinite(y, used)) {
+    for (std::ptrdiff_t k = 0; k < points; ++k) {
+      data[2 * k] = k < used ? y[k] : 0.0f;
+      data[2 * k + 1] = 0.0f;
+    }
+    FourierTransform(data, n, 1);
+    return;
+  }
+  const Plan& plan = PlanFor(points, 1);
+  const std::ptrdiff_t h = points / 2;
+  auto sample = [y, used](std::ptrdiff_t k) { return k < used ? static_cast<double>(y[k]) : 0.0; };
+  // r runs through the reversed even indices: rev(2j) is rev over n/2 of j.
+  for (std::ptrdiff_t j = 0, r = 0; j < h; ++j) {
+    double a = sample(r), b = sample(r + h);
+    float* p = data + 4 * j;
+    p[0] = static_cast<float>(a + b);
+    p[1] = 0.0f;
+    p[2] = static_cast<float>(a - b);
+    p[3] = 0.0f;
+    r ^= h - (h >> (std::countr_zero(static_cast<uint64_t>(j + 1)) + 1));
+  }
+  RunStages(data, points, plan, 2);
+}
+
+#ifdef VT_FFT_X86
+namespace {
+// Four points per step: the squares and their sum in double (hadd adds the
+// real square and the imaginary one, the same IEEE sum), the correctly
+// rounded square root, then the single.
+__attribute__((target("avx"))) std::ptrdiff_t MagnitudesAvx(const float* data, std::ptrdiff_t n, float* out) {
+  std::ptrdiff_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    __m256d v0 = _mm256_cvtps_pd(_mm_loadu_ps(data + 2 * k));      // re0 im0 re1 im1
+    __m256d v1 = _mm256_cvtps_pd(_mm_loadu_ps(data + 2 * k + 4));  // re2 im2 re3 im3
+    __m256d sum = _mm256_hadd_pd(_mm256_mul_pd(v0, v0), _mm256_mul_pd(v1, v1));  // 0 2 1 3
+    __m128 m = _mm256_cvtpd_ps(_mm256_sqrt_pd(sum));
+    _mm_storeu_ps(out + k, _mm_shuffle_ps(m, m, _MM_SHUFFLE(3, 1, 2, 0)));
+  }
+  return k;
+}
+}  // namespace
+#endif
+
+void PointMagnitudes(const float* data, int32_t n, float* out) {
+  std::ptrdiff_t k = 0;
+#ifdef VT_FFT_X86
+  if (HasAvx()) k = MagnitudesAvx(data, n, out);
+#endif
+  for (; k < n; ++k) {
+    double re = data[2 * k], im = data[2 * k + 1];
+    out[k] = static_cast<float>(std::sqrt(re * re + im * im));
+  }
 }
 
 int32_t NextPowerOfTwo(int32_t n) {

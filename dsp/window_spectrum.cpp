@@ -32,28 +32,23 @@ void WindowSpectrum() {
   }
   const int32_t nf = NextPowerOfTwo(n);
 
-  // When the count grows, the samples are read from a copy because the
-  // WorkArray is re-dimensioned (cleared) to hold the nf magnitudes.
-  SampleMatrix copy;
-  const bool copied = n < nf;
-  if (copied) copy = WorkArray;
-  std::vector<float> points(2 * static_cast<size_t>(nf));
+  // When the count grows the WorkArray is re-dimensioned (cleared) to hold
+  // the nf magnitudes: they go into a new matrix of that shape, which then
+  // replaces it, so the samples are read where they are. Otherwise every
+  // column is read whole into the transform before its magnitudes overwrite
+  // it. The transform buffer serves every signal.
+  SampleMatrix grown;
+  const bool grows = signals >= 1 && WorkArray.samples < nf;
+  if (grows) grown.Redim(nf, signals);
+  thread_local std::vector<float> points;
+  points.resize(2 * static_cast<size_t>(nf));
   for (int s = 1; s <= signals; ++s) {
     SetStatusText("Converting signal ");
-    const float* y = (copied ? copy : WorkArray).column(s);
-    for (int k = 0; k < nf; ++k) {
-      points[2 * k] = k < n ? y[k + 1] : 0.0f;
-      points[2 * k + 1] = 0.0f;
-    }
     SetStatusText("Processing a " + IntText(nf) + " point FFT signal " + IntText(s));
-    FourierTransform(points.data(), nf, 1);
-    if (WorkArray.samples < nf) WorkArray.Redim(nf, signals);
-    float* out = WorkArray.column(s);
-    for (int k = 0; k < nf; ++k) {
-      double re = points[2 * k], im = points[2 * k + 1];
-      out[k + 1] = static_cast<float>(std::sqrt(re * re + im * im));
-    }
+    RealFourierTransform(WorkArray.column(s) + 1, n, points.data(), nf);
+    PointMagnitudes(points.data(), nf, (grows ? grown : WorkArray).column(s) + 1);
   }
+  if (grows) WorkArray = std::move(grown);
 
   // Frequency axis: 0 at the first point, steps of fs / nf.
   float* x = WorkArray.column(0);
