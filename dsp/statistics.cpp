@@ -1,9 +1,14 @@
 #include "dsp/statistics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <limits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "core/fault.h"
 #include "core/globals.h"
@@ -65,11 +70,10 @@ void AddLine(std::string& report, const std::string& line) {
   report += kReportLineEnd;
 }
 
-// The lines of one window in use; CurrentWindow and WorkArray hold it.
-void ReportWindow(std::string& report, int slot, std::string& shown,
+// The lines of one window in use (CurrentWindow) with its samples m.
+void ReportWindow(std::string& report, int slot, const SampleMatrix& m, std::string& shown,
                   const std::function<void(const std::string&)>& show) {
   const PlotWindow& w = WindowTable[slot];
-  const SampleMatrix& m = WorkArray;
   SampleSpan span = StatisticsSampleRange(w, m, WindowForms[slot]);
   AddLine(report, "");
   AddLine(report, "Window#" + Bare(IntText(slot)) + ": " + w.dataSetName);
@@ -172,33 +176,143 @@ SampleSpan StatisticsSampleRange(const PlotWindow& w, const SampleMatrix& m, con
   return span;
 }
 
+namespace {
+
+// The sign class of a sample (NaN counts as 0) and of a step between two:
+// for singles, the sign of their difference formed in double is the order
+// of the two (a difference of two different singles never rounds to 0, and
+// infinity minus infinity is NaN, as the comparisons say "neither").
+inline int Order(float later, float earlier) { return (later > earlier) - (later < earlier); }
+
+#ifdef __SSE2__
+// Bit k of the result: whether the class of a[k] differs from that of b[k],
+// classes being (x > 0, x < 0) for crossings, or the order of c[k] against
+// a[k] and of a[k] against b[k] for extremes.
+inline unsigned SignChanges(const float* a, const float* b) {
+  const __m128 zero = _mm_setzero_ps();
+  __m128 x = _mm_loadu_ps(a), y = _mm_loadu_ps(b);
+  __m128 differ = _mm_or_ps(_mm_xor_ps(_mm_cmpgt_ps(x, zero), _mm_cmpgt_ps(y, zero)),
+                            _mm_xor_ps(_mm_cmplt_ps(x, zero), _mm_cmplt_ps(y, zero)));
+  return static_cast<unsigned>(_mm_movemask_ps(differ));
+}
+inline unsigned OrderChanges(const float* before, const float* at, const float* after) {
+  __m128 p = _mm_loadu_ps(before), c = _mm_loadu_ps(at), n = _mm_loadu_ps(after);
+  __m128 differ = _mm_or_ps(_mm_xor_ps(_mm_cmpgt_ps(n, c), _mm_cmpgt_ps(c, p)),
+                            _mm_xor_ps(_mm_cmplt_ps(n, c), _mm_cmplt_ps(c, p)));
+  return static_cast<unsigned>(_mm_movemask_ps(differ));
+}
+#endif
+
+// The largest and smallest of y[0..n-1] that are not NaN (-infinity and
+// +infinity when all are NaN).
+void Extremes(const float* y, int n, float& maximum, float& minimum) {
+  float hi = -std::numeric_limits<float>::infinity(), lo = std::numeric_limits<float>::infinity();
+  int k = 0;
+#ifdef __SSE2__
+  // max(v, acc) gives acc when v is NaN.
+  __m128 vhi = _mm_set1_ps(hi), vlo = _mm_set1_ps(lo);
+  for (; k + 4 <= n; k += 4) {
+    __m128 v = _mm_loadu_ps(y + k);
+    vhi = _mm_max_ps(v, vhi);
+    vlo = _mm_min_ps(v, vlo);
+  }
+  float his[4], los[4];
+  _mm_storeu_ps(his, vhi);
+  _mm_storeu_ps(los, vlo);
+  for (int t = 0; t < 4; ++t) {
+    if (his[t] > hi) hi = his[t];
+    if (los[t] < lo) lo = los[t];
+  }
+#endif
+  for (; k < n; ++k) {
+    if (y[k] > hi) hi = y[k];
+    if (y[k] < lo) lo = y[k];
+  }
+  maximum = hi;
+  minimum = lo;
+}
+
+// The first k with y[k] == v (v occurs in y[0..n-1]).
+int FirstEqual(const float* y, int n, float v) {
+  int k = 0;
+#ifdef __SSE2__
+  const __m128 key = _mm_set1_ps(v);
+  for (; k + 4 <= n; k += 4) {
+    unsigned bits = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(y + k), key)));
+    if (bits) return k + std::countr_zero(bits);
+  }
+#endif
+  while (k < n && !(y[k] == v)) ++k;
+  return k;
+}
+
+// Zero crossings at l = from..to: the sample after each change of sign
+// between l and l + 1, not right after the one before, at most
+// kMaxZeroCrossings. Four samples are looked at together and only the
+// changes among them are taken one by one.
+void FindCrossings(const float* y, int from, int to, std::vector<int>& crossings) {
+  auto take = [&](int l) {
+    if (crossings.size() < kMaxZeroCrossings && Sign(y[l + 1]) != Sign(y[l]) &&
+        (crossings.empty() || crossings.back() != l))
+      crossings.push_back(l + 1);
+  };
+  int l = from;
+#ifdef __SSE2__
+  for (; l + 3 <= to && crossings.size() < kMaxZeroCrossings; l += 4)
+    for (unsigned bits = SignChanges(y + l, y + l + 1); bits; bits &= bits - 1) take(l + std::countr_zero(bits));
+#endif
+  for (; l <= to && crossings.size() < kMaxZeroCrossings; ++l) take(l);
+}
+
+// Local extremes at l = from..to: where the order of l + 1 against l is not
+// that of l against l - 1, at most kMaxLocalExtremes.
+void FindExtremes(const float* y, int from, int to, std::vector<int>& extremes) {
+  auto take = [&](int l) {
+    if (extremes.size() < kMaxLocalExtremes && Order(y[l + 1], y[l]) != Order(y[l], y[l - 1]))
+      extremes.push_back(l);
+  };
+  int l = from;
+#ifdef __SSE2__
+  for (; l + 3 <= to && extremes.size() < kMaxLocalExtremes; l += 4)
+    for (unsigned bits = OrderChanges(y + l - 1, y + l, y + l + 1); bits; bits &= bits - 1)
+      take(l + std::countr_zero(bits));
+#endif
+  for (; l <= to && extremes.size() < kMaxLocalExtremes; ++l) take(l);
+}
+
+}  // namespace
+
 SignalStatistics ComputeSignalStatistics(const SampleMatrix& m, int signal, SampleSpan span) {
   SignalStatistics st;
   if (signal < 0 || signal > m.signals) return st;
   const int first = std::max(span.first, 1);
   const int last = std::min(span.last, m.samples);
   const float* y = m.column(signal);
-  for (int l = first; l <= last; ++l) {
-    const float v = y[l];
-    if (v > st.maximum) {
-      st.maximum = v;
-      st.maxIndex = l;
+  // The sum is added in sample order (its rounding depends on it). The
+  // extremes are the first samples beyond all before them (and beyond the
+  // starting values): the first sample equal to the largest (smallest) one,
+  // NaN never being either.
+  double sum = 0;
+  for (int l = first; l <= last; ++l) sum += y[l];
+  st.sum = sum;
+  if (first <= last) {
+    float maximum, minimum;
+    Extremes(y + first, last - first + 1, maximum, minimum);
+    if (maximum > st.maximum) {
+      st.maxIndex = first + FirstEqual(y + first, last - first + 1, maximum);
+      st.maximum = y[st.maxIndex];
     }
-    if (v < st.minimum) {
-      st.minimum = v;
-      st.minIndex = l;
+    if (minimum < st.minimum) {
+      st.minIndex = first + FirstEqual(y + first, last - first + 1, minimum);
+      st.minimum = y[st.minIndex];
     }
-    st.sum += v;
-    // Crossings and extremes look one sample either side; the last two
-    // samples of the span are not examined.
-    if (l > 1 && l < last - 1) {
-      if (st.crossings.size() < kMaxZeroCrossings && Sign(y[l + 1]) != Sign(y[l]) &&
-          (st.crossings.empty() || st.crossings.back() != l))
-        st.crossings.push_back(l + 1);
-      if (st.extremes.size() < kMaxLocalExtremes &&
-          Sign(static_cast<double>(y[l + 1]) - y[l]) != Sign(static_cast<double>(y[l]) - y[l - 1]))
-        st.extremes.push_back(l);
-    }
+  }
+  // Crossings and extremes look one sample either side; the last two
+  // samples of the span are not examined.
+  const int from = std::max(first, 2), to = last - 2;
+  if (from <= to) {
+    FindCrossings(y, from, to, st.crossings);
+    FindExtremes(y, from, to, st.extremes);
   }
   return st;
 }
@@ -218,20 +332,24 @@ std::string BuildStatisticsReport(const std::function<void(const std::string&)>&
   AddLine(report, "");
   AddLine(report, "Comment  :" + AppState.comment);
   AddLine(report, "File name: " + LoadRequest.path);
+  // Each window's samples are read where they are kept; only the last
+  // window in use is loaded into the WorkArray (as if each had been in turn).
+  int lastInUse = 0;
   for (int slot = 1; slot <= kMaxSlots; ++slot) {
     if (SlotInUse(slot)) {
       CurrentWindow = static_cast<uint8_t>(slot);
-      LoadWorkArray(static_cast<uint8_t>(slot));
+      lastInUse = slot;
       // The X label is the legend's, with its unit whatever the option says.
       const Flag units = AppOptions.legendUnits;
       AppOptions.legendUnits = kTrue;
       BuildLegendLabels();
       AppOptions.legendUnits = units;
-      ReportWindow(report, slot, shown, show);
+      ReportWindow(report, slot, SlotSamples[slot], shown, show);
     }
     shown += kReportLineEnd;
     if (show) show(shown);
   }
+  if (lastInUse != 0) LoadWorkArray(static_cast<uint8_t>(lastInUse));
   PUi().SetBusyPointer(false);
   return report;
 }
