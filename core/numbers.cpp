@@ -20,41 +20,44 @@ double NearestOfLarge(double v) {
 namespace {
 
 // Decimal digits and exponent of v: v = 0.d1d2d3... x 10^(exp10+1), i.e.
-// the first digit stands for 10^exp10. Trailing zeros removed.
+// the first digit stands for 10^exp10. Trailing zeros removed. The texts are
+// built in fixed buffers: a number's text is short, and the report and the
+// axis labels make many of them.
 struct Decimal {
-  std::string digits;  // at least one digit, no trailing zeros (except "0")
+  char digits[40];  // at least one digit, no trailing zeros (except "0")
+  int count = 0;
   int exp10 = 0;
   bool negative = false;
 };
 
-Decimal FromScientific(const char* buf, size_t len) {
-  Decimal d;
+void FromScientific(const char* buf, size_t len, Decimal& d) {
+  d.count = 0;
+  d.exp10 = 0;
+  d.negative = false;
   size_t i = 0;
   if (i < len && buf[i] == '-') {
     d.negative = true;
     ++i;
   }
   for (; i < len && buf[i] != 'e' && buf[i] != 'E'; ++i)
-    if (buf[i] >= '0' && buf[i] <= '9') d.digits.push_back(buf[i]);
+    if (buf[i] >= '0' && buf[i] <= '9' && d.count < static_cast<int>(sizeof d.digits)) d.digits[d.count++] = buf[i];
   if (i < len) {
     const char* e = buf + i + 1;
     if (e < buf + len && *e == '+') ++e;
     std::from_chars(e, buf + len, d.exp10);
   }
-  while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
-  return d;
+  while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
 }
 
 template <typename T>
-Decimal Shortest(T v, int maxDigits) {
+void Shortest(T v, int maxDigits, Decimal& d) {
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
-  Decimal d = FromScientific(buf, static_cast<size_t>(r.ptr - buf));
-  if (static_cast<int>(d.digits.size()) > maxDigits) {
+  FromScientific(buf, static_cast<size_t>(r.ptr - buf), d);
+  if (d.count > maxDigits) {
     r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, maxDigits - 1);
-    d = FromScientific(buf, static_cast<size_t>(r.ptr - buf));
+    FromScientific(buf, static_cast<size_t>(r.ptr - buf), d);
   }
-  return d;
 }
 
 std::string ExponentText(int e, int minDigits, bool plusSign, char letter) {
@@ -68,35 +71,56 @@ std::string ExponentText(int e, int minDigits, bool plusSign, char letter) {
   return s + digits;
 }
 
-std::string GeneralText(const Decimal& d, int maxDigits) {
-  std::string out = d.negative ? "-" : " ";
-  if (d.digits == "0") return " 0";
-  int e = d.exp10;
+// The general text of d into out; its length (at most 24 characters, 13
+// for a single).
+size_t GeneralChars(const Decimal& d, int maxDigits, char* out) {
+  if (d.count == 1 && d.digits[0] == '0') {
+    out[0] = ' ';
+    out[1] = '0';
+    return 2;
+  }
+  char* p = out;
+  *p++ = d.negative ? '-' : ' ';
+  const int e = d.exp10;
   if (e >= maxDigits || e < -4) {
-    out += d.digits[0];
-    if (d.digits.size() > 1) {
-      out += '.';
-      out.append(d.digits, 1, std::string::npos);
+    *p++ = d.digits[0];
+    if (d.count > 1) {
+      *p++ = '.';
+      std::memcpy(p, d.digits + 1, static_cast<size_t>(d.count - 1));
+      p += d.count - 1;
     }
-    out += ExponentText(e, 2, true, 'E');
-    return out;
+    // The exponent: its sign always, at least two digits.
+    *p++ = 'E';
+    *p++ = e < 0 ? '-' : '+';
+    char digits[16];
+    auto r = std::to_chars(digits, digits + sizeof digits, e < 0 ? -e : e);
+    if (r.ptr - digits < 2) *p++ = '0';
+    std::memcpy(p, digits, static_cast<size_t>(r.ptr - digits));
+    p += r.ptr - digits;
+    return static_cast<size_t>(p - out);
   }
   if (e < 0) {
-    out += '.';
-    out.append(static_cast<size_t>(-e - 1), '0');
-    out += d.digits;
-    return out;
+    *p++ = '.';
+    std::memset(p, '0', static_cast<size_t>(-e - 1));
+    p += -e - 1;
+    std::memcpy(p, d.digits, static_cast<size_t>(d.count));
+    p += d.count;
+    return static_cast<size_t>(p - out);
   }
-  size_t intLen = static_cast<size_t>(e) + 1;
-  if (d.digits.size() <= intLen) {
-    out += d.digits;
-    out.append(intLen - d.digits.size(), '0');
+  const int intLen = e + 1;
+  if (d.count <= intLen) {
+    std::memcpy(p, d.digits, static_cast<size_t>(d.count));
+    p += d.count;
+    std::memset(p, '0', static_cast<size_t>(intLen - d.count));
+    p += intLen - d.count;
   } else {
-    out.append(d.digits, 0, intLen);
-    out += '.';
-    out.append(d.digits, intLen, std::string::npos);
+    std::memcpy(p, d.digits, static_cast<size_t>(intLen));
+    p += intLen;
+    *p++ = '.';
+    std::memcpy(p, d.digits + intLen, static_cast<size_t>(d.count - intLen));
+    p += d.count - intLen;
   }
-  return out;
+  return static_cast<size_t>(p - out);
 }
 
 std::string SpecialText(double v) {
@@ -106,16 +130,34 @@ std::string SpecialText(double v) {
 
 }  // namespace
 
+size_t SingleChars(float v, char* out) {
+  if (!std::isfinite(v)) {
+    const std::string s = SpecialText(v);
+    std::memcpy(out, s.data(), s.size());
+    return s.size();
+  }
+  if (v == 0.0f) {
+    out[0] = ' ';
+    out[1] = '0';
+    return 2;
+  }
+  Decimal d;
+  Shortest(v, 7, d);
+  return GeneralChars(d, 7, out);
+}
+
 std::string SingleText(float v) {
-  if (!std::isfinite(v)) return SpecialText(v);
-  if (v == 0.0f) return " 0";
-  return GeneralText(Shortest(v, 7), 7);
+  char out[kSingleChars];
+  return std::string(out, SingleChars(v, out));
 }
 
 std::string DoubleText(double v) {
   if (!std::isfinite(v)) return SpecialText(v);
   if (v == 0.0) return " 0";
-  return GeneralText(Shortest(v, 15), 15);
+  Decimal d;
+  Shortest(v, 15, d);
+  char out[64];
+  return std::string(out, GeneralChars(d, 15, out));
 }
 
 std::string IntText(long long v) {

@@ -1,9 +1,11 @@
 #include "dsp/statistics.h"
 
 #include <algorithm>
+#include <charconv>
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #ifdef __SSE2__
@@ -24,7 +26,7 @@ const char* const kReportLineEnd = "\r\n";
 namespace {
 
 const std::string kSignalIndent(10, ' ');
-const std::string kValueIndent(20, ' ');
+constexpr char kValueIndent[] = "                    ";  // 20 blanks
 
 int Sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
@@ -55,7 +57,7 @@ int RangeEnd(double v, int n, int fallback) {
 // previous recorded extremum, for the first one the second. An extremum that
 // is the only one of its signal is compared with its neighbours: above
 // either of them it is a maximum.
-std::string ExtremumClass(const SampleMatrix& m, int signal, const std::vector<int>& extremes, size_t k) {
+const char* ExtremumClass(const SampleMatrix& m, int signal, const std::vector<int>& extremes, size_t k) {
   float y = m.at(extremes[k], signal);
   if (extremes.size() == 1) {
     int p = extremes[0];
@@ -65,8 +67,50 @@ std::string ExtremumClass(const SampleMatrix& m, int signal, const std::vector<i
   return y > m.at(extremes[other], signal) ? "Max. " : "Min. ";
 }
 
-void AddLine(std::string& report, const std::string& line) {
-  report += line;
+// A line of fixed pieces and numbers, built in place and appended whole
+// (the report has a line like this for every crossing and extreme).
+class NumberLine {
+ public:
+  template <size_t N>
+  NumberLine& operator<<(const char (&piece)[N]) {
+    std::memcpy(end_, piece, N - 1);
+    end_ += N - 1;
+    return *this;
+  }
+  // Five characters: an extremum's class.
+  NumberLine& Class(const char* text) {
+    std::memcpy(end_, text, 5);
+    end_ += 5;
+    return *this;
+  }
+  // The text of V.
+  NumberLine& Value(double v) {
+    end_ += SingleChars(AsSingle(v), end_);
+    return *this;
+  }
+  // The text of Field5.
+  NumberLine& Index(int n) {
+    char digits[16];
+    const auto r = std::to_chars(digits, digits + sizeof digits, n);
+    const size_t length = static_cast<size_t>(r.ptr - digits);
+    for (size_t k = length; k < 5; ++k) *end_++ = ' ';
+    std::memcpy(end_, digits, length);
+    end_ += length;
+    return *this;
+  }
+  void AppendTo(std::string& report) {
+    *this << "\r\n";
+    report.append(buffer_, static_cast<size_t>(end_ - buffer_));
+  }
+
+ private:
+  char buffer_[192];
+  char* end_ = buffer_;
+};
+// Appends one line, its pieces one after the other, and its end.
+template <typename... Pieces>
+void AddLine(std::string& report, const Pieces&... pieces) {
+  (report.append(pieces), ...);
   report += kReportLineEnd;
 }
 
@@ -76,13 +120,13 @@ void ReportWindow(std::string& report, int slot, const SampleMatrix& m, std::str
   const PlotWindow& w = WindowTable[slot];
   SampleSpan span = StatisticsSampleRange(w, m, WindowForms[slot]);
   AddLine(report, "");
-  AddLine(report, "Window#" + Bare(IntText(slot)) + ": " + w.dataSetName);
-  AddLine(report, kSignalIndent + "# of signals = " + SingleText(w.numSignals) +
-                      "   # of samples = " + SingleText(static_cast<float>(span.count())));
+  AddLine(report, "Window#", Bare(IntText(slot)), ": ", w.dataSetName);
+  AddLine(report, kSignalIndent, "# of signals = ", SingleText(w.numSignals),
+                      "   # of samples = ", SingleText(static_cast<float>(span.count())));
   shown += "Processing Window #" + IntText(slot) + "  ";
   if (show) show(shown);
   if (span.count() == 0) {
-    AddLine(report, kSignalIndent + "No samples in the X range.");
+    AddLine(report, kSignalIndent, "No samples in the X range.");
     return;
   }
   const int signals = std::min({static_cast<int>(w.numSignals), m.signals, kMaxSignals});
@@ -93,34 +137,41 @@ void ReportWindow(std::string& report, int slot, const SampleMatrix& m, std::str
     SignalStatistics st = ComputeSignalStatistics(m, s, span);
     const std::string average = V(st.sum / count);
     if (s == 0) {
-      AddLine(report, kSignalIndent + "Signal X" + "0" + ":" + Draw.legendLabels[0]);
-      AddLine(report, kValueIndent + "Maximum X=" + V(st.maximum) + " @ [" + Field5(st.maxIndex) + "]");
-      AddLine(report, kValueIndent + "Average X=" + average);
-      AddLine(report, kValueIndent + "Minimum X=" + V(st.minimum) + " @ [" + Field5(st.minIndex) + "]");
+      AddLine(report, kSignalIndent, "Signal X", "0", ":", Draw.legendLabels[0]);
+      AddLine(report, kValueIndent, "Maximum X=", V(st.maximum), " @ [", Field5(st.maxIndex), "]");
+      AddLine(report, kValueIndent, "Average X=", average);
+      AddLine(report, kValueIndent, "Minimum X=", V(st.minimum), " @ [", Field5(st.minIndex), "]");
       continue;
     }
     const size_t k = static_cast<size_t>(s);
     auto x = [&m](int i) { return m.at(i, 0); };
     auto y = [&m, s](int i) { return m.at(i, s); };
-    AddLine(report, kSignalIndent + "Signal Y" + Bare(IntText(s)) + ":" + w.signalNames[k] + "  (" +
-                        w.signalUnits[k] + ")");
-    AddLine(report, kValueIndent + "Maximum Y=" + V(st.maximum) + " @ [" + Field5(st.maxIndex) +
-                        "] X=" + V(x(st.maxIndex)));
-    AddLine(report, kValueIndent + "Average Y=" + average);
-    AddLine(report, kValueIndent + "Minimum Y=" + V(st.minimum) + " @ [" + Field5(st.minIndex) +
-                        "] X=" + V(x(st.minIndex)));
+    AddLine(report, kSignalIndent, "Signal Y", Bare(IntText(s)), ":", w.signalNames[k], "  (",
+                        w.signalUnits[k], ")");
+    AddLine(report, kValueIndent, "Maximum Y=", V(st.maximum), " @ [", Field5(st.maxIndex),
+                        "] X=", V(x(st.maxIndex)));
+    AddLine(report, kValueIndent, "Average Y=", average);
+    AddLine(report, kValueIndent, "Minimum Y=", V(st.minimum), " @ [", Field5(st.minIndex),
+                        "] X=", V(x(st.minIndex)));
     for (int c : st.crossings) {
       // The X of the zero on the straight line between samples c - 1 and c
       // (their signs differ, so the Y difference is not 0).
       double dx = static_cast<double>(x(c)) - x(c - 1);
       double dy = static_cast<double>(y(c)) - y(c - 1);
       double zero = x(c) - y(c) * dx / dy;
-      AddLine(report, kValueIndent + "Y = zero after[" + Field5(c - 1) + "] @ X=" + V(zero));
+      NumberLine line;
+      line << kValueIndent << "Y = zero after[";
+      line.Index(c - 1) << "] @ X=";
+      line.Value(zero).AppendTo(report);
     }
     for (size_t e = 0; e < st.extremes.size(); ++e) {
       int p = st.extremes[e];
-      AddLine(report, kValueIndent + "Local " + ExtremumClass(m, s, st.extremes, e) + " @ [" + Field5(p) +
-                          "] X=" + V(x(p)) + "  Y= " + V(y(p)));
+      NumberLine line;
+      line << kValueIndent << "Local ";
+      line.Class(ExtremumClass(m, s, st.extremes, e)) << " @ [";
+      line.Index(p) << "] X=";
+      line.Value(x(p)) << "  Y= ";
+      line.Value(y(p)).AppendTo(report);
     }
   }
 }
@@ -203,35 +254,6 @@ inline unsigned OrderChanges(const float* before, const float* at, const float* 
 }
 #endif
 
-// The largest and smallest of y[0..n-1] that are not NaN (-infinity and
-// +infinity when all are NaN).
-void Extremes(const float* y, int n, float& maximum, float& minimum) {
-  float hi = -std::numeric_limits<float>::infinity(), lo = std::numeric_limits<float>::infinity();
-  int k = 0;
-#ifdef __SSE2__
-  // max(v, acc) gives acc when v is NaN.
-  __m128 vhi = _mm_set1_ps(hi), vlo = _mm_set1_ps(lo);
-  for (; k + 4 <= n; k += 4) {
-    __m128 v = _mm_loadu_ps(y + k);
-    vhi = _mm_max_ps(v, vhi);
-    vlo = _mm_min_ps(v, vlo);
-  }
-  float his[4], los[4];
-  _mm_storeu_ps(his, vhi);
-  _mm_storeu_ps(los, vlo);
-  for (int t = 0; t < 4; ++t) {
-    if (his[t] > hi) hi = his[t];
-    if (los[t] < lo) lo = los[t];
-  }
-#endif
-  for (; k < n; ++k) {
-    if (y[k] > hi) hi = y[k];
-    if (y[k] < lo) lo = y[k];
-  }
-  maximum = hi;
-  minimum = lo;
-}
-
 // The first k with y[k] == v (v occurs in y[0..n-1]).
 int FirstEqual(const float* y, int n, float v) {
   int k = 0;
@@ -246,38 +268,76 @@ int FirstEqual(const float* y, int n, float v) {
   return k;
 }
 
-// Zero crossings at l = from..to: the sample after each change of sign
-// between l and l + 1, not right after the one before, at most
-// kMaxZeroCrossings. Four samples are looked at together and only the
-// changes among them are taken one by one.
-void FindCrossings(const float* y, int from, int to, std::vector<int>& crossings) {
-  auto take = [&](int l) {
-    if (crossings.size() < kMaxZeroCrossings && Sign(y[l + 1]) != Sign(y[l]) &&
-        (crossings.empty() || crossings.back() != l))
-      crossings.push_back(l + 1);
-  };
-  int l = from;
+// One pass over samples first..last: the sum, added in sample order (its
+// rounding depends on it), sets the pace; beside it, four samples at a
+// time, the largest and smallest sample that is not NaN, and which samples
+// may start a zero crossing or be a local extreme (a bit mask per kind and
+// block; the blocks at the ends of the examined range are looked at whole).
+// The pass calls nothing, so the sum stays in a register. The candidates
+// are then taken one by one, in order, by the rules, until their limits.
+// Crossings and extremes look one sample either side; the last two samples
+// of the span are not examined.
+void Scan(const float* y, int first, int last, SignalStatistics& st, float& largest, float& smallest) {
+  const int from = std::max(first, 2), to = last - 2;
+  double sum = 0;
+  float hi = -std::numeric_limits<float>::infinity(), lo = std::numeric_limits<float>::infinity();
+  int l = first;
+  thread_local std::vector<uint8_t> masks;
+  masks.resize(2 * static_cast<size_t>((last - first + 1) / 4));
+  uint8_t* mask = masks.data();
 #ifdef __SSE2__
-  for (; l + 3 <= to && crossings.size() < kMaxZeroCrossings; l += 4)
-    for (unsigned bits = SignChanges(y + l, y + l + 1); bits; bits &= bits - 1) take(l + std::countr_zero(bits));
+  // max(v, acc) gives acc when v is NaN.
+  __m128 vhi = _mm_set1_ps(hi), vlo = _mm_set1_ps(lo);
+  for (; l + 3 <= last; l += 4, mask += 2) {
+    __m128 v = _mm_loadu_ps(y + l);
+    vhi = _mm_max_ps(v, vhi);
+    vlo = _mm_min_ps(v, vlo);
+    sum += y[l];
+    sum += y[l + 1];
+    sum += y[l + 2];
+    sum += y[l + 3];
+    const bool inside = l >= from && l + 3 <= to;
+    mask[0] = static_cast<uint8_t>(inside ? SignChanges(y + l, y + l + 1) : 0xFu);
+    mask[1] = static_cast<uint8_t>(inside ? OrderChanges(y + l - 1, y + l, y + l + 1) : 0xFu);
+  }
+  float his[4], los[4];
+  _mm_storeu_ps(his, vhi);
+  _mm_storeu_ps(los, vlo);
+  for (int t = 0; t < 4; ++t) {
+    if (his[t] > hi) hi = his[t];
+    if (los[t] < lo) lo = los[t];
+  }
 #endif
-  for (; l <= to && crossings.size() < kMaxZeroCrossings; ++l) take(l);
-}
+  const int tail = l;
+  for (; l <= last; ++l) {
+    sum += y[l];
+    if (y[l] > hi) hi = y[l];
+    if (y[l] < lo) lo = y[l];
+  }
+  st.sum = sum;
+  largest = hi;
+  smallest = lo;
 
-// Local extremes at l = from..to: where the order of l + 1 against l is not
-// that of l against l - 1, at most kMaxLocalExtremes.
-void FindExtremes(const float* y, int from, int to, std::vector<int>& extremes) {
-  auto take = [&](int l) {
-    if (extremes.size() < kMaxLocalExtremes && Order(y[l + 1], y[l]) != Order(y[l], y[l - 1]))
-      extremes.push_back(l);
+  auto crossing = [&](int k) {
+    if (k >= from && k <= to && st.crossings.size() < kMaxZeroCrossings && Sign(y[k + 1]) != Sign(y[k]) &&
+        (st.crossings.empty() || st.crossings.back() != k))
+      st.crossings.push_back(k + 1);
   };
-  int l = from;
-#ifdef __SSE2__
-  for (; l + 3 <= to && extremes.size() < kMaxLocalExtremes; l += 4)
-    for (unsigned bits = OrderChanges(y + l - 1, y + l, y + l + 1); bits; bits &= bits - 1)
-      take(l + std::countr_zero(bits));
-#endif
-  for (; l <= to && extremes.size() < kMaxLocalExtremes; ++l) take(l);
+  auto extreme = [&](int k) {
+    if (k >= from && k <= to && st.extremes.size() < kMaxLocalExtremes &&
+        Order(y[k + 1], y[k]) != Order(y[k], y[k - 1]))
+      st.extremes.push_back(k);
+  };
+  auto done = [&] { return st.crossings.size() >= kMaxZeroCrossings && st.extremes.size() >= kMaxLocalExtremes; };
+  mask = masks.data();
+  for (int k = first; k < tail && !done(); k += 4, mask += 2) {
+    for (unsigned bits = mask[0]; bits; bits &= bits - 1) crossing(k + std::countr_zero(bits));
+    for (unsigned bits = mask[1]; bits; bits &= bits - 1) extreme(k + std::countr_zero(bits));
+  }
+  for (int k = tail; k <= last; ++k) {
+    crossing(k);
+    extreme(k);
+  }
 }
 
 }  // namespace
@@ -287,32 +347,20 @@ SignalStatistics ComputeSignalStatistics(const SampleMatrix& m, int signal, Samp
   if (signal < 0 || signal > m.signals) return st;
   const int first = std::max(span.first, 1);
   const int last = std::min(span.last, m.samples);
+  if (first > last) return st;
   const float* y = m.column(signal);
-  // The sum is added in sample order (its rounding depends on it). The
-  // extremes are the first samples beyond all before them (and beyond the
-  // starting values): the first sample equal to the largest (smallest) one,
-  // NaN never being either.
-  double sum = 0;
-  for (int l = first; l <= last; ++l) sum += y[l];
-  st.sum = sum;
-  if (first <= last) {
-    float maximum, minimum;
-    Extremes(y + first, last - first + 1, maximum, minimum);
-    if (maximum > st.maximum) {
-      st.maxIndex = first + FirstEqual(y + first, last - first + 1, maximum);
-      st.maximum = y[st.maxIndex];
-    }
-    if (minimum < st.minimum) {
-      st.minIndex = first + FirstEqual(y + first, last - first + 1, minimum);
-      st.minimum = y[st.minIndex];
-    }
+  float largest, smallest;
+  Scan(y, first, last, st, largest, smallest);
+  // The extremes are the first samples beyond all before them (and beyond
+  // the starting values): the first sample equal to the largest (smallest)
+  // one.
+  if (largest > st.maximum) {
+    st.maxIndex = first + FirstEqual(y + first, last - first + 1, largest);
+    st.maximum = y[st.maxIndex];
   }
-  // Crossings and extremes look one sample either side; the last two
-  // samples of the span are not examined.
-  const int from = std::max(first, 2), to = last - 2;
-  if (from <= to) {
-    FindCrossings(y, from, to, st.crossings);
-    FindExtremes(y, from, to, st.extremes);
+  if (smallest < st.minimum) {
+    st.minIndex = first + FirstEqual(y + first, last - first + 1, smallest);
+    st.minimum = y[st.minIndex];
   }
   return st;
 }
