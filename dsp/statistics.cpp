@@ -254,69 +254,134 @@ inline unsigned OrderChanges(const float* before, const float* at, const float* 
 }
 #endif
 
-// The first k with y[k] == v (v occurs in y[0..n-1]).
-int FirstEqual(const float* y, int n, float v) {
-  int k = 0;
-#ifdef __SSE2__
-  const __m128 key = _mm_set1_ps(v);
-  for (; k + 4 <= n; k += 4) {
-    unsigned bits = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(y + k), key)));
-    if (bits) return k + std::countr_zero(bits);
-  }
-#endif
-  while (k < n && !(y[k] == v)) ++k;
-  return k;
+// The sum of the samples is defined as added in sample order in double (its
+// rounding depends on the order). Every sample is a multiple of the ulp of
+// the smallest nonzero one, 2^q, and so is every partial sum, taken in any
+// order; while the sum of the magnitudes A stays below 2^(q + 53), each of
+// those is exact in double, and the sum is the exact one whatever the order.
+// So the pass adds in four lanes and checks A < 2^(q + 53), with A as
+// computed times 1 + 2^-30 (the rounding of a sum of fewer than 2^23 terms
+// stays below that); otherwise the samples are added again one after the
+// other. NaN and infinities fail the check.
+bool LaneSumIsExact(double magnitudes, float smallest, int count) {
+  if (count >= (1 << 23) || !(magnitudes < HUGE_VAL)) return false;
+  if (magnitudes == 0) return true;
+  int e;
+  std::frexp(smallest, &e);  // smallest in [2^(e-1), 2^e), its ulp 2^(e-24)
+  const int q = std::max(e - 24, -149);
+  return magnitudes * (1 + 0x1p-30) < std::ldexp(1.0, q + 53);
 }
 
-// One pass over samples first..last: the sum, added in sample order (its
-// rounding depends on it), sets the pace; beside it, four samples at a
-// time, the largest and smallest sample that is not NaN, and which samples
-// may start a zero crossing or be a local extreme (a bit mask per kind and
-// block; the blocks at the ends of the examined range are looked at whole).
-// The pass calls nothing, so the sum stays in a register. The candidates
-// are then taken one by one, in order, by the rules, until their limits.
-// Crossings and extremes look one sample either side; the last two samples
-// of the span are not examined.
-void Scan(const float* y, int first, int last, SignalStatistics& st, float& largest, float& smallest) {
+// One pass over samples first..last, four samples at a time: the sum (see
+// LaneSumIsExact), the largest and smallest sample that is not NaN, and
+// which samples may start a zero crossing or be a local extreme (a byte of
+// bit masks per block, crossings low; the blocks at the ends of the
+// examined range are looked at whole). The candidates are then taken one by
+// one, in order, by the rules, until their limits. Crossings and extremes
+// look one sample either side; the last two samples of the span are not
+// examined.
+void Scan(const float* y, int first, int last, SignalStatistics& st) {
   const int from = std::max(first, 2), to = last - 2;
-  double sum = 0;
-  float hi = -std::numeric_limits<float>::infinity(), lo = std::numeric_limits<float>::infinity();
+  // The extremes start from the report's starting values; a sample replaces
+  // one when it lies beyond it (NaN never does), so each keeps its first
+  // sample. Per lane the same holds, and of lanes with equal extremes the
+  // one with the first sample wins.
+  float hi = st.maximum, lo = st.minimum;
+  int hiAt = 0, loAt = 0;
+  float tiny = std::numeric_limits<float>::infinity();  // smallest nonzero magnitude
+  double lanes[4] = {0, 0, 0, 0}, magnitudes = 0;
   int l = first;
   thread_local std::vector<uint8_t> masks;
-  masks.resize(2 * static_cast<size_t>((last - first + 1) / 4));
+  masks.resize(static_cast<size_t>((last - first + 1) / 4));
   uint8_t* mask = masks.data();
 #ifdef __SSE2__
-  // max(v, acc) gives acc when v is NaN.
-  __m128 vhi = _mm_set1_ps(hi), vlo = _mm_set1_ps(lo);
-  for (; l + 3 <= last; l += 4, mask += 2) {
+  // min(v, acc) gives acc when v is NaN.
+  __m128 vhi = _mm_set1_ps(hi), vlo = _mm_set1_ps(lo), vtiny = _mm_set1_ps(tiny);
+  __m128i vhiAt = _mm_setzero_si128(), vloAt = _mm_setzero_si128();
+  __m128i at = _mm_setr_epi32(l, l + 1, l + 2, l + 3);
+  const __m128i four = _mm_set1_epi32(4);
+  const __m128 zero = _mm_setzero_ps(), signs = _mm_set1_ps(-0.0f), infinity = _mm_set1_ps(tiny);
+  const __m128d dsigns = _mm_set1_pd(-0.0);
+  __m128d sum01 = _mm_setzero_pd(), sum23 = _mm_setzero_pd(), abs01 = _mm_setzero_pd(), abs23 = _mm_setzero_pd();
+  for (; l + 3 <= last; l += 4, ++mask) {
     __m128 v = _mm_loadu_ps(y + l);
-    vhi = _mm_max_ps(v, vhi);
-    vlo = _mm_min_ps(v, vlo);
-    sum += y[l];
-    sum += y[l + 1];
-    sum += y[l + 2];
-    sum += y[l + 3];
+    const __m128i above = _mm_castps_si128(_mm_cmpgt_ps(v, vhi));
+    const __m128i below = _mm_castps_si128(_mm_cmplt_ps(v, vlo));
+    vhi = _mm_castsi128_ps(_mm_or_si128(_mm_and_si128(above, _mm_castps_si128(v)),
+                                        _mm_andnot_si128(above, _mm_castps_si128(vhi))));
+    vlo = _mm_castsi128_ps(_mm_or_si128(_mm_and_si128(below, _mm_castps_si128(v)),
+                                        _mm_andnot_si128(below, _mm_castps_si128(vlo))));
+    vhiAt = _mm_or_si128(_mm_and_si128(above, at), _mm_andnot_si128(above, vhiAt));
+    vloAt = _mm_or_si128(_mm_and_si128(below, at), _mm_andnot_si128(below, vloAt));
+    at = _mm_add_epi32(at, four);
+    __m128 nonzero = _mm_cmpneq_ps(v, zero);
+    __m128 magnitude = _mm_andnot_ps(signs, v);
+    vtiny = _mm_min_ps(_mm_or_ps(_mm_and_ps(nonzero, magnitude), _mm_andnot_ps(nonzero, infinity)), vtiny);
+    __m128d d01 = _mm_cvtps_pd(v), d23 = _mm_cvtps_pd(_mm_movehl_ps(v, v));
+    sum01 = _mm_add_pd(sum01, d01);
+    sum23 = _mm_add_pd(sum23, d23);
+    abs01 = _mm_add_pd(abs01, _mm_andnot_pd(dsigns, d01));
+    abs23 = _mm_add_pd(abs23, _mm_andnot_pd(dsigns, d23));
     const bool inside = l >= from && l + 3 <= to;
-    mask[0] = static_cast<uint8_t>(inside ? SignChanges(y + l, y + l + 1) : 0xFu);
-    mask[1] = static_cast<uint8_t>(inside ? OrderChanges(y + l - 1, y + l, y + l + 1) : 0xFu);
+    *mask = static_cast<uint8_t>(inside ? SignChanges(y + l, y + l + 1) | OrderChanges(y + l - 1, y + l, y + l + 1) << 4
+                                        : 0xFFu);
   }
-  float his[4], los[4];
+  float his[4], los[4], tinies[4];
+  int hisAt[4], losAt[4];
   _mm_storeu_ps(his, vhi);
   _mm_storeu_ps(los, vlo);
+  _mm_storeu_ps(tinies, vtiny);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(hisAt), vhiAt);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(losAt), vloAt);
   for (int t = 0; t < 4; ++t) {
-    if (his[t] > hi) hi = his[t];
-    if (los[t] < lo) lo = los[t];
+    if (hisAt[t] != 0 && (his[t] > hi || (his[t] == hi && (hiAt == 0 || hisAt[t] < hiAt)))) {
+      hi = his[t];
+      hiAt = hisAt[t];
+    }
+    if (losAt[t] != 0 && (los[t] < lo || (los[t] == lo && (loAt == 0 || losAt[t] < loAt)))) {
+      lo = los[t];
+      loAt = losAt[t];
+    }
+    if (tinies[t] < tiny) tiny = tinies[t];
   }
+  _mm_storeu_pd(lanes, sum01);
+  _mm_storeu_pd(lanes + 2, sum23);
+  double mags[4];
+  _mm_storeu_pd(mags, abs01);
+  _mm_storeu_pd(mags + 2, abs23);
+  magnitudes = (mags[0] + mags[1]) + (mags[2] + mags[3]);
 #endif
   const int tail = l;
   for (; l <= last; ++l) {
-    sum += y[l];
-    if (y[l] > hi) hi = y[l];
-    if (y[l] < lo) lo = y[l];
+    const float v = y[l];
+    lanes[0] += v;
+    magnitudes += std::fabs(static_cast<double>(v));
+    if (v != 0 && std::fabs(v) < tiny) tiny = std::fabs(v);
+    if (v > hi) {
+      hi = v;
+      hiAt = l;
+    }
+    if (v < lo) {
+      lo = v;
+      loAt = l;
+    }
+  }
+  double sum;
+  if (LaneSumIsExact(magnitudes, tiny, last - first + 1)) {
+    sum = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+  } else {
+    sum = 0;
+    for (int k = first; k <= last; ++k) sum += y[k];
   }
   st.sum = sum;
-  largest = hi;
-  smallest = lo;
+  if (hiAt != 0) {
+    st.maximum = hi;
+    st.maxIndex = hiAt;
+  }
+  if (loAt != 0) {
+    st.minimum = lo;
+    st.minIndex = loAt;
+  }
 
   auto crossing = [&](int k) {
     if (k >= from && k <= to && st.crossings.size() < kMaxZeroCrossings && Sign(y[k + 1]) != Sign(y[k]) &&
@@ -329,10 +394,19 @@ void Scan(const float* y, int first, int last, SignalStatistics& st, float& larg
       st.extremes.push_back(k);
   };
   auto done = [&] { return st.crossings.size() >= kMaxZeroCrossings && st.extremes.size() >= kMaxLocalExtremes; };
-  mask = masks.data();
-  for (int k = first; k < tail && !done(); k += 4, mask += 2) {
-    for (unsigned bits = mask[0]; bits; bits &= bits - 1) crossing(k + std::countr_zero(bits));
-    for (unsigned bits = mask[1]; bits; bits &= bits - 1) extreme(k + std::countr_zero(bits));
+  const int blocks = (tail - first) / 4;
+  for (int b = 0; b < blocks && !done();) {
+    uint64_t eight = 0;
+    if (b + 8 <= blocks) std::memcpy(&eight, masks.data() + b, sizeof eight);
+    if (b + 8 <= blocks && eight == 0) {
+      b += 8;  // no candidate in the next 32 samples
+      continue;
+    }
+    const int k = first + 4 * b;
+    const unsigned bits = masks[static_cast<size_t>(b)];
+    for (unsigned c = bits & 0xFu; c; c &= c - 1) crossing(k + std::countr_zero(c));
+    for (unsigned e = bits >> 4; e; e &= e - 1) extreme(k + std::countr_zero(e));
+    ++b;
   }
   for (int k = tail; k <= last; ++k) {
     crossing(k);
@@ -349,19 +423,7 @@ SignalStatistics ComputeSignalStatistics(const SampleMatrix& m, int signal, Samp
   const int last = std::min(span.last, m.samples);
   if (first > last) return st;
   const float* y = m.column(signal);
-  float largest, smallest;
-  Scan(y, first, last, st, largest, smallest);
-  // The extremes are the first samples beyond all before them (and beyond
-  // the starting values): the first sample equal to the largest (smallest)
-  // one.
-  if (largest > st.maximum) {
-    st.maxIndex = first + FirstEqual(y + first, last - first + 1, largest);
-    st.maximum = y[st.maxIndex];
-  }
-  if (smallest < st.minimum) {
-    st.minIndex = first + FirstEqual(y + first, last - first + 1, smallest);
-    st.minimum = y[st.minIndex];
-  }
+  Scan(y, first, last, st);
   return st;
 }
 
