@@ -178,6 +178,7 @@ TEST_F(Statistics, SignalValuesEqualThePlainLoop) {
       make(2000, [](int k) { return static_cast<float>(k % 2 ? k : -k + 1); }),
       make(2000, [&](int k) { return k % 3 ? 1e30f * noise(gen) : 1e-30f * noise(gen); }),
       make(2000, [&](int k) { return k % 500 ? noise(gen) : 0x1p-40f; }),
+      make(5000, [&](int k) { return static_cast<float>(std::sin(k * 0.37) * std::exp(8 * noise(gen))); }),
   };
   for (size_t i = 0; i < signals.size(); ++i) {
     SampleMatrix m = Column(signals[i]);
