@@ -104,7 +104,7 @@ class NumberLine {
   }
 
  private:
-  char buffer_[192];
+  char buffer_[256];  // a line is under 100 characters; a number needs kSingleChars of room
   char* end_ = buffer_;
 };
 // Appends one line, its pieces one after the other, and its end.

@@ -39,8 +39,8 @@ void AddRandomBitPatterns(std::vector<T>& values, int count, unsigned seed) {
   }
 }
 
-// The texts are built in buffers; they must equal the first, string-built
-// form byte for byte: every decade boundary and its neighbours (where the
+// The texts are built in buffers, most single ones from exact 7-digit
+// rounding; they must equal the first, string-built form byte for byte: every decade boundary and its neighbours (where the
 // form switches between fixed and exponent, and rounding to 7 digits carries
 // into a new digit), the ends of the range, subnormals, signed zeros, the
 // specials, values with few digits, and a million random bit patterns.
@@ -55,6 +55,14 @@ TEST(SingleText, EqualsTheStringBuiltTextsOnEveryKindOfValue) {
       values.insert(values.end(), {v, -v});
   }
   for (int k = 0; k < 3000; ++k) values.push_back(static_cast<float>(k) / 64.0f - 20.0f);
+  // Exact halves at the 8th digit (ties, which go to even), and the tops of
+  // decades, where the singles lie farther apart than 7-digit decimals.
+  for (int k = 0; k < 2000; ++k) {
+    values.push_back(1000000.5f + static_cast<float>(k));
+    values.push_back(std::ldexp(1000000.5f + static_cast<float>(k), -20));
+    values.push_back(std::nextafter(9999999.0f - static_cast<float>(k), 0.0f));
+    values.push_back(std::nextafter(9.999999e-3f * (1.0f - static_cast<float>(k) * 1e-5f), 0.0f));
+  }
   AddRandomBitPatterns<uint32_t>(values, 1000000, 11);
   for (float v : values) ASSERT_EQ(SingleText(v), oracle::SingleText(v)) << v;
 }
