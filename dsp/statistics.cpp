@@ -393,19 +393,25 @@ void Scan(const float* y, int first, int last, SignalStatistics& st) {
         Order(y[k + 1], y[k]) != Order(y[k], y[k - 1]))
       st.extremes.push_back(k);
   };
-  auto done = [&] { return st.crossings.size() >= kMaxZeroCrossings && st.extremes.size() >= kMaxLocalExtremes; };
+  // The kinds still wanted: a full list takes no more candidates.
+  auto wanted = [&] {
+    return (st.crossings.size() < kMaxZeroCrossings ? 0x0Fu : 0u) | (st.extremes.size() < kMaxLocalExtremes ? 0xF0u : 0u);
+  };
   const int blocks = (tail - first) / 4;
-  for (int b = 0; b < blocks && !done();) {
-    uint64_t eight = 0;
-    if (b + 8 <= blocks) std::memcpy(&eight, masks.data() + b, sizeof eight);
-    if (b + 8 <= blocks && eight == 0) {
-      b += 8;  // no candidate in the next 32 samples
-      continue;
+  for (int b = 0, want = static_cast<int>(wanted()); b < blocks && want != 0;) {
+    if (b + 8 <= blocks) {
+      uint64_t eight;
+      std::memcpy(&eight, masks.data() + b, sizeof eight);
+      if ((eight & (0x0101010101010101ull * static_cast<uint64_t>(want))) == 0) {
+        b += 8;  // no wanted candidate in the next 32 samples
+        continue;
+      }
     }
     const int k = first + 4 * b;
-    const unsigned bits = masks[static_cast<size_t>(b)];
+    const unsigned bits = masks[static_cast<size_t>(b)] & static_cast<unsigned>(want);
     for (unsigned c = bits & 0xFu; c; c &= c - 1) crossing(k + std::countr_zero(c));
     for (unsigned e = bits >> 4; e; e &= e - 1) extreme(k + std::countr_zero(e));
+    if (bits != 0) want = static_cast<int>(wanted());
     ++b;
   }
   for (int k = tail; k <= last; ++k) {
