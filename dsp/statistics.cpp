@@ -450,6 +450,13 @@ std::string BuildStatisticsReport(const std::function<void(const std::string&)>&
   AddLine(report, "File name: " + LoadRequest.path);
   // Each window's samples are read where they are kept; only the last
   // window in use is loaded into the WorkArray (as if each had been in turn).
+  // Room for the longest report of the windows in use (every list full, 88
+  // characters a line), so that the text is not copied as it grows.
+  size_t room = report.size() + 1024;
+  for (int slot = 1; slot <= kMaxSlots; ++slot)
+    if (SlotInUse(slot))
+      room += (static_cast<size_t>(WindowTable[slot].numSignals) + 1) * (8 + kMaxZeroCrossings + kMaxLocalExtremes) * 88;
+  report.reserve(room);
   int lastInUse = 0;
   for (int slot = 1; slot <= kMaxSlots; ++slot) {
     if (SlotInUse(slot)) {
