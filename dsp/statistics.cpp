@@ -295,7 +295,7 @@ void Scan(const float* y, int first, int last, SignalStatistics& st) {
   masks.resize(static_cast<size_t>((last - first + 1) / 4));
   uint8_t* mask = masks.data();
 #ifdef __SSE2__
-  // min(v, acc) gives acc when v is NaN.
+  // max(v, acc) and min(v, acc) give acc when v is NaN.
   __m128 vhi = _mm_set1_ps(hi), vlo = _mm_set1_ps(lo), vtiny = _mm_set1_ps(tiny);
   __m128i vhiAt = _mm_setzero_si128(), vloAt = _mm_setzero_si128();
   __m128i at = _mm_setr_epi32(l, l + 1, l + 2, l + 3);
@@ -307,16 +307,14 @@ void Scan(const float* y, int first, int last, SignalStatistics& st) {
     __m128 v = _mm_loadu_ps(y + l);
     const __m128i above = _mm_castps_si128(_mm_cmpgt_ps(v, vhi));
     const __m128i below = _mm_castps_si128(_mm_cmplt_ps(v, vlo));
-    vhi = _mm_castsi128_ps(_mm_or_si128(_mm_and_si128(above, _mm_castps_si128(v)),
-                                        _mm_andnot_si128(above, _mm_castps_si128(vhi))));
-    vlo = _mm_castsi128_ps(_mm_or_si128(_mm_and_si128(below, _mm_castps_si128(v)),
-                                        _mm_andnot_si128(below, _mm_castps_si128(vlo))));
+    vhi = _mm_max_ps(v, vhi);  // v where above, else vhi (also for NaN)
+    vlo = _mm_min_ps(v, vlo);
     vhiAt = _mm_or_si128(_mm_and_si128(above, at), _mm_andnot_si128(above, vhiAt));
     vloAt = _mm_or_si128(_mm_and_si128(below, at), _mm_andnot_si128(below, vloAt));
     at = _mm_add_epi32(at, four);
-    __m128 nonzero = _mm_cmpneq_ps(v, zero);
-    __m128 magnitude = _mm_andnot_ps(signs, v);
-    vtiny = _mm_min_ps(_mm_or_ps(_mm_and_ps(nonzero, magnitude), _mm_andnot_ps(nonzero, infinity)), vtiny);
+    // Magnitudes, zeros as infinity (NaN stays NaN and min passes it by).
+    __m128 magnitude = _mm_or_ps(_mm_andnot_ps(signs, v), _mm_and_ps(_mm_cmpeq_ps(v, zero), infinity));
+    vtiny = _mm_min_ps(magnitude, vtiny);
     __m128d d01 = _mm_cvtps_pd(v), d23 = _mm_cvtps_pd(_mm_movehl_ps(v, v));
     sum01 = _mm_add_pd(sum01, d01);
     sum23 = _mm_add_pd(sum23, d23);
