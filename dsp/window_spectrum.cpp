@@ -9,12 +9,56 @@
 #include <cstdint>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "core/fault.h"
 #include "core/globals.h"
 #include "core/numbers.h"
 #include "core/status.h"
 #include "dsp/fft.h"
 #include "dsp/window_checks.h"
+
+namespace {
+
+// x[k] = x[k - 1] + step for k = 1..n, each sum formed in double and rounded
+// to single: a chain where every value waits for the one before. Within a
+// binade the rounded step is mostly the same, so four values at a time are
+// guessed as the last one plus 1..4 times the last difference, and kept when
+// each equals, bit for bit, the rounded sum of the one before it and the
+// step: the chain's own rule, checked four at a time. Where a guess fails (a
+// new binade, a step that rounds alternately) the chain goes on one value at
+// a time.
+void FrequencyAxis(float* x, int n, double step) {
+  int k = 1;
+#ifdef __SSE2__
+  const __m128d steps = _mm_set1_pd(step);
+  for (; k <= 2 && k <= n; ++k) x[k] = static_cast<float>(x[k - 1] + step);
+  while (k + 3 <= n) {
+    const double last = x[k - 1];
+    const double d = last - x[k - 2];  // exact: two close singles
+    __m128 guess = _mm_movelh_ps(_mm_cvtpd_ps(_mm_setr_pd(last + d, last + 2 * d)),
+                                 _mm_cvtpd_ps(_mm_setr_pd(last + 3 * d, last + 4 * d)));
+    // The values before the guesses: x[k - 1], guess 0, 1, 2.
+    __m128 before = _mm_shuffle_ps(_mm_set_ss(x[k - 1]), guess, _MM_SHUFFLE(1, 0, 0, 0));
+    before = _mm_shuffle_ps(before, guess, _MM_SHUFFLE(2, 1, 2, 0));
+    __m128 chained = _mm_movelh_ps(_mm_cvtpd_ps(_mm_add_pd(_mm_cvtps_pd(before), steps)),
+                                   _mm_cvtpd_ps(_mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(before, before)), steps)));
+    // Bit for bit (a signed zero must match too).
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(chained), _mm_castps_si128(guess))) == 0xFFFF) {
+      _mm_storeu_ps(x + k, guess);
+      k += 4;
+    } else {
+      x[k] = static_cast<float>(x[k - 1] + step);
+      ++k;
+    }
+  }
+#endif
+  for (; k <= n; ++k) x[k] = static_cast<float>(x[k - 1] + step);
+}
+
+}  // namespace
 
 void WindowSpectrum() {
   if (CurrentWindow < 1 || CurrentWindow > kMaxSlots) return;
@@ -54,7 +98,7 @@ void WindowSpectrum() {
   float* x = WorkArray.column(0);
   const double step = static_cast<double>(fs) / nf;
   x[0] = static_cast<float>(-step);
-  for (int k = 1; k <= n; ++k) x[k] = static_cast<float>(x[k - 1] + step);
+  FrequencyAxis(x, n, step);
 
   for (int s = 1; s <= signals; ++s) rec.signalNames[s] = "S." + rec.signalNames[s];
   rec.signalUnits[0] = "Cycles/" + rec.signalUnits[0];
