@@ -2,6 +2,9 @@
 // window's X range, the exact text, and its printed pages.
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <limits>
 #include <random>
@@ -353,6 +356,38 @@ TEST_F(Statistics, LogXWindowCoversItsVisibleSamples) {
 // The bundled example's third window is a filter response on a log X axis:
 // loaded, and drawn (its range then held in decades), its report lists all
 // of its samples.
+// The report of every example file, loaded as File, Open loads it, stays
+// as it is stored (with the file's path as examples/name). A changed report
+// is written into the temporary folder for a look.
+TEST_F(Statistics, ExampleReportsStayAsStored) {
+  const struct {
+    const char* file;
+    const char* type;
+  } examples[] = {{"binary.dat", "Vantorel"},          {"blank_separated.txt", "Vantorel"},
+                  {"dadisp_recorder.dat", "DADiSP"},   {"demo.dat", "Vantorel"},
+                  {"multi_window.dat", "Vantorel"},    {"polar_histogram.dat", "Vantorel"},
+                  {"rc_filter.lis", "Spice"},          {"spreadsheet.csv", "Vantorel"}};
+  for (const auto& e : examples) {
+    ResetGlobals();
+    LoadRequest.path = DataPath(std::string("../../examples/") + e.file);
+    LoadRequest.fileType = e.type;
+    AppState.firstLoadWindow = 1;
+    RunLoadPipeline("loadfile");
+    std::string report = BuildStatisticsReport();
+    // The path (the file name line, and the name of a set without one).
+    const std::string path = LoadRequest.path, shown = "examples/" + std::string(e.file);
+    for (size_t at = report.find(path); at != std::string::npos; at = report.find(path, at + shown.size()))
+      report.replace(at, path.size(), shown);
+    const std::string stored = DataPath(std::string("reports/") + e.file + ".txt");
+    std::ifstream in(stored, std::ios::binary);
+    const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (report != expected)
+      std::ofstream(std::filesystem::temp_directory_path() / (std::string(e.file) + ".report.txt"), std::ios::binary)
+          << report;
+    EXPECT_TRUE(report == expected) << e.file << ": the report differs from " << stored;
+  }
+}
+
 TEST_F(Statistics, LoadedLogXExampleReportsItsSamples) {
   LoadRequest.path = DataPath("../../examples/demo.dat");
   LoadRequest.fileType = "Vantorel";
