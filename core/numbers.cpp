@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "core/fault.h"
 
@@ -20,41 +21,153 @@ double NearestOfLarge(double v) {
 namespace {
 
 // Decimal digits and exponent of v: v = 0.d1d2d3... x 10^(exp10+1), i.e.
-// the first digit stands for 10^exp10. Trailing zeros removed.
+// the first digit stands for 10^exp10. Trailing zeros removed. The texts are
+// built in fixed buffers: a number's text is short, and the report and the
+// axis labels make many of them.
 struct Decimal {
-  std::string digits;  // at least one digit, no trailing zeros (except "0")
+  char digits[64];  // at least one digit, no trailing zeros (except "0"); room to copy 32 at once
+  int count = 0;
   int exp10 = 0;
   bool negative = false;
 };
 
-Decimal FromScientific(const char* buf, size_t len) {
-  Decimal d;
+void FromScientific(const char* buf, size_t len, Decimal& d) {
+  d.count = 0;
+  d.exp10 = 0;
+  d.negative = false;
   size_t i = 0;
   if (i < len && buf[i] == '-') {
     d.negative = true;
     ++i;
   }
   for (; i < len && buf[i] != 'e' && buf[i] != 'E'; ++i)
-    if (buf[i] >= '0' && buf[i] <= '9') d.digits.push_back(buf[i]);
+    if (buf[i] >= '0' && buf[i] <= '9' && d.count < 32) d.digits[d.count++] = buf[i];
   if (i < len) {
+    // The exponent as to_chars writes it: a sign and at least two digits.
     const char* e = buf + i + 1;
-    if (e < buf + len && *e == '+') ++e;
-    std::from_chars(e, buf + len, d.exp10);
+    const char* end = buf + len;
+    bool negative = e < end && *e == '-';
+    if (e < end && (*e == '+' || *e == '-')) ++e;
+    int value = 0;
+    for (; e < end && *e >= '0' && *e <= '9'; ++e) value = 10 * value + (*e - '0');
+    d.exp10 = negative ? -value : value;
   }
-  while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
-  return d;
+  while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
 }
 
 template <typename T>
-Decimal Shortest(T v, int maxDigits) {
+void Shortest(T v, int maxDigits, Decimal& d) {
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
-  Decimal d = FromScientific(buf, static_cast<size_t>(r.ptr - buf));
-  if (static_cast<int>(d.digits.size()) > maxDigits) {
+  FromScientific(buf, static_cast<size_t>(r.ptr - buf), d);
+  if (d.count > maxDigits) {
     r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, maxDigits - 1);
-    d = FromScientific(buf, static_cast<size_t>(r.ptr - buf));
+    FromScientific(buf, static_cast<size_t>(r.ptr - buf), d);
   }
-  return d;
+}
+
+// The text of a single keeps its shortest exact digits when they are 7 or
+// fewer, else its value rounded to 7 digits. Where the singles around v lie
+// farther apart than 7-digit decimals (ulp < 10^(k-6), v in [10^k,
+// 10^(k+1))), at most one 7-digit decimal reads back as v: the shortest
+// digits, padded, are that one if they are 7 or fewer, and it is the
+// nearest one, v rounded to 7 digits; when the shortest digits are more,
+// the text is that rounding too. So there the text is v rounded to 7
+// digits, computed here exactly with 128-bit integers (halves to even, as
+// to_chars rounds). Elsewhere (a decade's top where the spacings cross,
+// subnormals, magnitudes beyond 10^-21..2^128) the general path runs.
+bool SevenDigits(float v, Decimal& d) {
+  uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  const int biased = static_cast<int>((bits >> 23) & 0xFF);
+  if (biased == 0 || biased == 0xFF) return false;
+  const uint64_t m = (bits & 0x7FFFFFu) | 0x800000u;
+  const int q = biased - 150;  // v = m 2^q
+  if (q < -93) return false;  // below 2^-70 (10^-21 and less)
+  using U = unsigned __int128;
+  static constexpr uint64_t kTen[] = {1ull,
+                                      10ull,
+                                      100ull,
+                                      1000ull,
+                                      10000ull,
+                                      100000ull,
+                                      1000000ull,
+                                      10000000ull,
+                                      100000000ull,
+                                      1000000000ull,
+                                      10000000000ull,
+                                      100000000000ull,
+                                      1000000000000ull,
+                                      10000000000000ull,
+                                      100000000000000ull,
+                                      1000000000000000ull,
+                                      10000000000000000ull,
+                                      100000000000000000ull,
+                                      1000000000000000000ull,
+                                      10000000000000000000ull};
+  auto power = [](int p) {  // 10^p for 0 <= p <= 38
+    U r = 1;
+    while (p >= 19) {
+      r *= kTen[19];
+      p -= 19;
+    }
+    return r * kTen[p];
+  };
+  // N = v 10^(6 - k) rounded, halves to even.
+  auto rounded = [&](int k) -> uint64_t {
+    const int p = 6 - k;
+    U quotient, remainder, divisor;
+    if (p >= 0) {
+      const U x = static_cast<U>(m) * power(p);
+      if (q >= 0) return static_cast<uint64_t>(x << q);  // only for p = 0, exact
+      const int shift = -q;
+      quotient = x >> shift;
+      remainder = x & ((static_cast<U>(1) << shift) - 1);
+      divisor = static_cast<U>(1) << shift;
+    } else {
+      const U x = static_cast<U>(m) << q;  // q >= 0 here: v >= 10^7 > 2^23
+      divisor = power(-p);
+      quotient = x / divisor;
+      remainder = x % divisor;
+    }
+    const U twice = remainder * 2;
+    if (twice > divisor || (twice == divisor && (quotient & 1) != 0)) ++quotient;
+    return static_cast<uint64_t>(quotient);
+  };
+  // v lies in [2^(q+23), 2^(q+24)): k is floor((q + 23) log10 2) or one more
+  // (78913 / 2^18 is log10 2 to within 2^-20; the shift floors).
+  int k = ((q + 23) * 78913) >> 18;
+  uint64_t n = rounded(k);
+  if (n >= 10000000u) n = rounded(++k);
+  else if (n < 1000000u) n = rounded(--k);
+  if (n < 1000000u || n > 10000000u) return false;
+  if (n == 10000000u) {  // rounded up into the next decade
+    n = 1000000u;
+    ++k;
+  }
+  // ulp 2^q against 10^(k-6); the two are never close enough for the
+  // rounding of the decimal power to matter.
+  static constexpr double kDecimal[] = {1e-27, 1e-26, 1e-25, 1e-24, 1e-23, 1e-22, 1e-21, 1e-20, 1e-19, 1e-18,
+                                        1e-17, 1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9,  1e-8,
+                                        1e-7,  1e-6,  1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,
+                                        1e3,   1e4,   1e5,   1e6,   1e7,   1e8,   1e9,   1e10,  1e11,  1e12,
+                                        1e13,  1e14,  1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21,  1e22,
+                                        1e23,  1e24,  1e25,  1e26,  1e27,  1e28,  1e29,  1e30,  1e31,  1e32};
+  const int j = k - 6 + 27;
+  if (j < 0 || j >= static_cast<int>(std::size(kDecimal))) return false;
+  uint64_t ulpBits = static_cast<uint64_t>(q + 1023) << 52;
+  double ulp;
+  std::memcpy(&ulp, &ulpBits, sizeof ulp);
+  if (!(ulp < kDecimal[j])) return false;
+  d.negative = v < 0;
+  d.exp10 = k;
+  for (int i = 6; i >= 0; --i) {
+    d.digits[i] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+  d.count = 7;
+  while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
+  return true;
 }
 
 std::string ExponentText(int e, int minDigits, bool plusSign, char letter) {
@@ -68,35 +181,56 @@ std::string ExponentText(int e, int minDigits, bool plusSign, char letter) {
   return s + digits;
 }
 
-std::string GeneralText(const Decimal& d, int maxDigits) {
-  std::string out = d.negative ? "-" : " ";
-  if (d.digits == "0") return " 0";
-  int e = d.exp10;
+// n (at most 32) digits to p: a copy of 32 bytes, of constant size, which
+// the compiler writes as a few moves; the buffers have the room.
+inline char* PutDigits(char* p, const char* digits, int n) {
+  std::memcpy(p, digits, 32);
+  return p + n;
+}
+
+// The general text of d into out; its length (at most 24 characters, 13
+// for a single). out needs room for 64 characters.
+size_t GeneralChars(const Decimal& d, int maxDigits, char* out) {
+  if (d.count == 1 && d.digits[0] == '0') {
+    out[0] = ' ';
+    out[1] = '0';
+    return 2;
+  }
+  char* p = out;
+  *p++ = d.negative ? '-' : ' ';
+  const int e = d.exp10;
   if (e >= maxDigits || e < -4) {
-    out += d.digits[0];
-    if (d.digits.size() > 1) {
-      out += '.';
-      out.append(d.digits, 1, std::string::npos);
+    *p++ = d.digits[0];
+    if (d.count > 1) {
+      *p++ = '.';
+      p = PutDigits(p, d.digits + 1, d.count - 1);
     }
-    out += ExponentText(e, 2, true, 'E');
-    return out;
+    // The exponent: its sign always, at least two digits.
+    *p++ = 'E';
+    *p++ = e < 0 ? '-' : '+';
+    char digits[16];
+    auto r = std::to_chars(digits, digits + sizeof digits, e < 0 ? -e : e);
+    if (r.ptr - digits < 2) *p++ = '0';
+    std::memcpy(p, digits, static_cast<size_t>(r.ptr - digits));
+    p += r.ptr - digits;
+    return static_cast<size_t>(p - out);
   }
   if (e < 0) {
-    out += '.';
-    out.append(static_cast<size_t>(-e - 1), '0');
-    out += d.digits;
-    return out;
+    *p++ = '.';
+    for (int z = 0; z < -e - 1; ++z) *p++ = '0';
+    p = PutDigits(p, d.digits, d.count);
+    return static_cast<size_t>(p - out);
   }
-  size_t intLen = static_cast<size_t>(e) + 1;
-  if (d.digits.size() <= intLen) {
-    out += d.digits;
-    out.append(intLen - d.digits.size(), '0');
+  const int intLen = e + 1;
+  if (d.count <= intLen) {
+    p = PutDigits(p, d.digits, d.count);
+    for (int z = d.count; z < intLen; ++z) *p++ = '0';
   } else {
-    out.append(d.digits, 0, intLen);
-    out += '.';
-    out.append(d.digits, intLen, std::string::npos);
+    p = PutDigits(p, d.digits, intLen);
+    *p++ = '.';
+    p = PutDigits(p, d.digits + intLen, d.count - intLen);
   }
-  return out;
+  return static_cast<size_t>(p - out);
 }
 
 std::string SpecialText(double v) {
@@ -106,16 +240,34 @@ std::string SpecialText(double v) {
 
 }  // namespace
 
+size_t SingleChars(float v, char* out) {
+  if (!std::isfinite(v)) {
+    const std::string s = SpecialText(v);
+    std::memcpy(out, s.data(), s.size());
+    return s.size();
+  }
+  if (v == 0.0f) {
+    out[0] = ' ';
+    out[1] = '0';
+    return 2;
+  }
+  Decimal d;
+  if (!SevenDigits(v, d)) Shortest(v, 7, d);
+  return GeneralChars(d, 7, out);  // out has the room (kSingleChars)
+}
+
 std::string SingleText(float v) {
-  if (!std::isfinite(v)) return SpecialText(v);
-  if (v == 0.0f) return " 0";
-  return GeneralText(Shortest(v, 7), 7);
+  char out[kSingleChars];
+  return std::string(out, SingleChars(v, out));
 }
 
 std::string DoubleText(double v) {
   if (!std::isfinite(v)) return SpecialText(v);
   if (v == 0.0) return " 0";
-  return GeneralText(Shortest(v, 15), 15);
+  Decimal d;
+  Shortest(v, 15, d);
+  char out[64];
+  return std::string(out, GeneralChars(d, 15, out));
 }
 
 std::string IntText(long long v) {

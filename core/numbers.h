@@ -1,6 +1,7 @@
 // Number rules of the whole program: how numbers become text and text
 // becomes numbers. Every layer formats and reads numbers only through here.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +21,11 @@ inline double Nearest(double v) {
 // form where the value is >= 1E+07 or < 1E-04 in magnitude:
 //   0.5 -> " .5", -0.25 -> "-.25", 12345678 -> " 1.234568E+07", 0 -> " 0".
 std::string SingleText(float v);
+// The same text written at `out`, which needs room for kSingleChars
+// characters (the text is at most 13; the rest is room for fixed-size
+// copies); its length. For texts made by the thousand.
+constexpr size_t kSingleChars = 64;
+size_t SingleChars(float v, char* out);
 // The same for a double, with at most 15 significant digits (exponent form
 // from 1E+15 on).
 std::string DoubleText(double v);

@@ -1,9 +1,16 @@
 #include "dsp/statistics.h"
 
 #include <algorithm>
+#include <charconv>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "core/fault.h"
 #include "core/globals.h"
@@ -19,7 +26,7 @@ const char* const kReportLineEnd = "\r\n";
 namespace {
 
 const std::string kSignalIndent(10, ' ');
-const std::string kValueIndent(20, ' ');
+constexpr char kValueIndent[] = "                    ";  // 20 blanks
 
 int Sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
@@ -50,7 +57,7 @@ int RangeEnd(double v, int n, int fallback) {
 // previous recorded extremum, for the first one the second. An extremum that
 // is the only one of its signal is compared with its neighbours: above
 // either of them it is a maximum.
-std::string ExtremumClass(const SampleMatrix& m, int signal, const std::vector<int>& extremes, size_t k) {
+const char* ExtremumClass(const SampleMatrix& m, int signal, const std::vector<int>& extremes, size_t k) {
   float y = m.at(extremes[k], signal);
   if (extremes.size() == 1) {
     int p = extremes[0];
@@ -60,25 +67,66 @@ std::string ExtremumClass(const SampleMatrix& m, int signal, const std::vector<i
   return y > m.at(extremes[other], signal) ? "Max. " : "Min. ";
 }
 
-void AddLine(std::string& report, const std::string& line) {
-  report += line;
+// A line of fixed pieces and numbers, built in place and appended whole
+// (the report has a line like this for every crossing and extreme).
+class NumberLine {
+ public:
+  template <size_t N>
+  NumberLine& operator<<(const char (&piece)[N]) {
+    std::memcpy(end_, piece, N - 1);
+    end_ += N - 1;
+    return *this;
+  }
+  // Five characters: an extremum's class.
+  NumberLine& Class(const char* text) {
+    std::memcpy(end_, text, 5);
+    end_ += 5;
+    return *this;
+  }
+  // The text of V.
+  NumberLine& Value(double v) {
+    end_ += SingleChars(AsSingle(v), end_);
+    return *this;
+  }
+  // The text of Field5.
+  NumberLine& Index(int n) {
+    char digits[16];
+    const auto r = std::to_chars(digits, digits + sizeof digits, n);
+    const size_t length = static_cast<size_t>(r.ptr - digits);
+    for (size_t k = length; k < 5; ++k) *end_++ = ' ';
+    std::memcpy(end_, digits, length);
+    end_ += length;
+    return *this;
+  }
+  void AppendTo(std::string& report) {
+    *this << "\r\n";
+    report.append(buffer_, static_cast<size_t>(end_ - buffer_));
+  }
+
+ private:
+  char buffer_[256];  // a line is under 100 characters; a number needs kSingleChars of room
+  char* end_ = buffer_;
+};
+// Appends one line, its pieces one after the other, and its end.
+template <typename... Pieces>
+void AddLine(std::string& report, const Pieces&... pieces) {
+  (report.append(pieces), ...);
   report += kReportLineEnd;
 }
 
-// The lines of one window in use; CurrentWindow and WorkArray hold it.
-void ReportWindow(std::string& report, int slot, std::string& shown,
+// The lines of one window in use (CurrentWindow) with its samples m.
+void ReportWindow(std::string& report, int slot, const SampleMatrix& m, std::string& shown,
                   const std::function<void(const std::string&)>& show) {
   const PlotWindow& w = WindowTable[slot];
-  const SampleMatrix& m = WorkArray;
   SampleSpan span = StatisticsSampleRange(w, m, WindowForms[slot]);
   AddLine(report, "");
-  AddLine(report, "Window#" + Bare(IntText(slot)) + ": " + w.dataSetName);
-  AddLine(report, kSignalIndent + "# of signals = " + SingleText(w.numSignals) +
-                      "   # of samples = " + SingleText(static_cast<float>(span.count())));
+  AddLine(report, "Window#", Bare(IntText(slot)), ": ", w.dataSetName);
+  AddLine(report, kSignalIndent, "# of signals = ", SingleText(w.numSignals),
+                      "   # of samples = ", SingleText(static_cast<float>(span.count())));
   shown += "Processing Window #" + IntText(slot) + "  ";
   if (show) show(shown);
   if (span.count() == 0) {
-    AddLine(report, kSignalIndent + "No samples in the X range.");
+    AddLine(report, kSignalIndent, "No samples in the X range.");
     return;
   }
   const int signals = std::min({static_cast<int>(w.numSignals), m.signals, kMaxSignals});
@@ -89,34 +137,41 @@ void ReportWindow(std::string& report, int slot, std::string& shown,
     SignalStatistics st = ComputeSignalStatistics(m, s, span);
     const std::string average = V(st.sum / count);
     if (s == 0) {
-      AddLine(report, kSignalIndent + "Signal X" + "0" + ":" + Draw.legendLabels[0]);
-      AddLine(report, kValueIndent + "Maximum X=" + V(st.maximum) + " @ [" + Field5(st.maxIndex) + "]");
-      AddLine(report, kValueIndent + "Average X=" + average);
-      AddLine(report, kValueIndent + "Minimum X=" + V(st.minimum) + " @ [" + Field5(st.minIndex) + "]");
+      AddLine(report, kSignalIndent, "Signal X", "0", ":", Draw.legendLabels[0]);
+      AddLine(report, kValueIndent, "Maximum X=", V(st.maximum), " @ [", Field5(st.maxIndex), "]");
+      AddLine(report, kValueIndent, "Average X=", average);
+      AddLine(report, kValueIndent, "Minimum X=", V(st.minimum), " @ [", Field5(st.minIndex), "]");
       continue;
     }
     const size_t k = static_cast<size_t>(s);
     auto x = [&m](int i) { return m.at(i, 0); };
     auto y = [&m, s](int i) { return m.at(i, s); };
-    AddLine(report, kSignalIndent + "Signal Y" + Bare(IntText(s)) + ":" + w.signalNames[k] + "  (" +
-                        w.signalUnits[k] + ")");
-    AddLine(report, kValueIndent + "Maximum Y=" + V(st.maximum) + " @ [" + Field5(st.maxIndex) +
-                        "] X=" + V(x(st.maxIndex)));
-    AddLine(report, kValueIndent + "Average Y=" + average);
-    AddLine(report, kValueIndent + "Minimum Y=" + V(st.minimum) + " @ [" + Field5(st.minIndex) +
-                        "] X=" + V(x(st.minIndex)));
+    AddLine(report, kSignalIndent, "Signal Y", Bare(IntText(s)), ":", w.signalNames[k], "  (",
+                        w.signalUnits[k], ")");
+    AddLine(report, kValueIndent, "Maximum Y=", V(st.maximum), " @ [", Field5(st.maxIndex),
+                        "] X=", V(x(st.maxIndex)));
+    AddLine(report, kValueIndent, "Average Y=", average);
+    AddLine(report, kValueIndent, "Minimum Y=", V(st.minimum), " @ [", Field5(st.minIndex),
+                        "] X=", V(x(st.minIndex)));
     for (int c : st.crossings) {
       // The X of the zero on the straight line between samples c - 1 and c
       // (their signs differ, so the Y difference is not 0).
       double dx = static_cast<double>(x(c)) - x(c - 1);
       double dy = static_cast<double>(y(c)) - y(c - 1);
       double zero = x(c) - y(c) * dx / dy;
-      AddLine(report, kValueIndent + "Y = zero after[" + Field5(c - 1) + "] @ X=" + V(zero));
+      NumberLine line;
+      line << kValueIndent << "Y = zero after[";
+      line.Index(c - 1) << "] @ X=";
+      line.Value(zero).AppendTo(report);
     }
     for (size_t e = 0; e < st.extremes.size(); ++e) {
       int p = st.extremes[e];
-      AddLine(report, kValueIndent + "Local " + ExtremumClass(m, s, st.extremes, e) + " @ [" + Field5(p) +
-                          "] X=" + V(x(p)) + "  Y= " + V(y(p)));
+      NumberLine line;
+      line << kValueIndent << "Local ";
+      line.Class(ExtremumClass(m, s, st.extremes, e)) << " @ [";
+      line.Index(p) << "] X=";
+      line.Value(x(p)) << "  Y= ";
+      line.Value(y(p)).AppendTo(report);
     }
   }
 }
@@ -172,34 +227,207 @@ SampleSpan StatisticsSampleRange(const PlotWindow& w, const SampleMatrix& m, con
   return span;
 }
 
+namespace {
+
+// The sign class of a sample (NaN counts as 0) and of a step between two:
+// for singles, the sign of their difference formed in double is the order
+// of the two (a difference of two different singles never rounds to 0, and
+// infinity minus infinity is NaN, as the comparisons say "neither").
+inline int Order(float later, float earlier) { return (later > earlier) - (later < earlier); }
+
+#ifdef __SSE2__
+// Bit k of the result: whether the class of a[k] differs from that of b[k],
+// classes being (x > 0, x < 0) for crossings, or the order of c[k] against
+// a[k] and of a[k] against b[k] for extremes.
+inline unsigned SignChanges(const float* a, const float* b) {
+  const __m128 zero = _mm_setzero_ps();
+  __m128 x = _mm_loadu_ps(a), y = _mm_loadu_ps(b);
+  __m128 differ = _mm_or_ps(_mm_xor_ps(_mm_cmpgt_ps(x, zero), _mm_cmpgt_ps(y, zero)),
+                            _mm_xor_ps(_mm_cmplt_ps(x, zero), _mm_cmplt_ps(y, zero)));
+  return static_cast<unsigned>(_mm_movemask_ps(differ));
+}
+inline unsigned OrderChanges(const float* before, const float* at, const float* after) {
+  __m128 p = _mm_loadu_ps(before), c = _mm_loadu_ps(at), n = _mm_loadu_ps(after);
+  __m128 differ = _mm_or_ps(_mm_xor_ps(_mm_cmpgt_ps(n, c), _mm_cmpgt_ps(c, p)),
+                            _mm_xor_ps(_mm_cmplt_ps(n, c), _mm_cmplt_ps(c, p)));
+  return static_cast<unsigned>(_mm_movemask_ps(differ));
+}
+#endif
+
+// The sum of the samples is defined as added in sample order in double (its
+// rounding depends on the order). Every sample is a multiple of the ulp of
+// the smallest nonzero one, 2^q, and so is every partial sum, taken in any
+// order; while the sum of the magnitudes A stays below 2^(q + 53), each of
+// those is exact in double, and the sum is the exact one whatever the order.
+// So the pass adds in four lanes and checks A < 2^(q + 53), with A as
+// computed times 1 + 2^-30 (the rounding of a sum of fewer than 2^23 terms
+// stays below that); otherwise the samples are added again one after the
+// other. NaN and infinities fail the check.
+bool LaneSumIsExact(double magnitudes, float smallest, int count) {
+  if (count >= (1 << 23) || !(magnitudes < HUGE_VAL)) return false;
+  if (magnitudes == 0) return true;
+  int e;
+  std::frexp(smallest, &e);  // smallest in [2^(e-1), 2^e), its ulp 2^(e-24)
+  const int q = std::max(e - 24, -149);
+  return magnitudes * (1 + 0x1p-30) < std::ldexp(1.0, q + 53);
+}
+
+// One pass over samples first..last, four samples at a time: the sum (see
+// LaneSumIsExact), the largest and smallest sample that is not NaN, and
+// which samples may start a zero crossing or be a local extreme (a byte of
+// bit masks per block, crossings low; the blocks at the ends of the
+// examined range are looked at whole). The candidates are then taken one by
+// one, in order, by the rules, until their limits. Crossings and extremes
+// look one sample either side; the last two samples of the span are not
+// examined.
+void Scan(const float* y, int first, int last, SignalStatistics& st) {
+  const int from = std::max(first, 2), to = last - 2;
+  // The extremes start from the report's starting values; a sample replaces
+  // one when it lies beyond it (NaN never does), so each keeps its first
+  // sample. Per lane the same holds, and of lanes with equal extremes the
+  // one with the first sample wins.
+  float hi = st.maximum, lo = st.minimum;
+  int hiAt = 0, loAt = 0;
+  float tiny = std::numeric_limits<float>::infinity();  // smallest nonzero magnitude
+  double lanes[4] = {0, 0, 0, 0}, magnitudes = 0;
+  int l = first;
+  thread_local std::vector<uint8_t> masks;
+  masks.resize(static_cast<size_t>((last - first + 1) / 4));
+  uint8_t* mask = masks.data();
+#ifdef __SSE2__
+  // max(v, acc) and min(v, acc) give acc when v is NaN.
+  __m128 vhi = _mm_set1_ps(hi), vlo = _mm_set1_ps(lo), vtiny = _mm_set1_ps(tiny);
+  __m128i vhiAt = _mm_setzero_si128(), vloAt = _mm_setzero_si128();
+  __m128i at = _mm_setr_epi32(l, l + 1, l + 2, l + 3);
+  const __m128i four = _mm_set1_epi32(4);
+  const __m128 zero = _mm_setzero_ps(), signs = _mm_set1_ps(-0.0f), infinity = _mm_set1_ps(tiny);
+  const __m128d dsigns = _mm_set1_pd(-0.0);
+  __m128d sum01 = _mm_setzero_pd(), sum23 = _mm_setzero_pd(), abs01 = _mm_setzero_pd(), abs23 = _mm_setzero_pd();
+  for (; l + 3 <= last; l += 4, ++mask) {
+    __m128 v = _mm_loadu_ps(y + l);
+    const __m128i above = _mm_castps_si128(_mm_cmpgt_ps(v, vhi));
+    const __m128i below = _mm_castps_si128(_mm_cmplt_ps(v, vlo));
+    vhi = _mm_max_ps(v, vhi);  // v where above, else vhi (also for NaN)
+    vlo = _mm_min_ps(v, vlo);
+    vhiAt = _mm_or_si128(_mm_and_si128(above, at), _mm_andnot_si128(above, vhiAt));
+    vloAt = _mm_or_si128(_mm_and_si128(below, at), _mm_andnot_si128(below, vloAt));
+    at = _mm_add_epi32(at, four);
+    // Magnitudes, zeros as infinity (NaN stays NaN and min passes it by).
+    __m128 magnitude = _mm_or_ps(_mm_andnot_ps(signs, v), _mm_and_ps(_mm_cmpeq_ps(v, zero), infinity));
+    vtiny = _mm_min_ps(magnitude, vtiny);
+    __m128d d01 = _mm_cvtps_pd(v), d23 = _mm_cvtps_pd(_mm_movehl_ps(v, v));
+    sum01 = _mm_add_pd(sum01, d01);
+    sum23 = _mm_add_pd(sum23, d23);
+    abs01 = _mm_add_pd(abs01, _mm_andnot_pd(dsigns, d01));
+    abs23 = _mm_add_pd(abs23, _mm_andnot_pd(dsigns, d23));
+    const bool inside = l >= from && l + 3 <= to;
+    *mask = static_cast<uint8_t>(inside ? SignChanges(y + l, y + l + 1) | OrderChanges(y + l - 1, y + l, y + l + 1) << 4
+                                        : 0xFFu);
+  }
+  float his[4], los[4], tinies[4];
+  int hisAt[4], losAt[4];
+  _mm_storeu_ps(his, vhi);
+  _mm_storeu_ps(los, vlo);
+  _mm_storeu_ps(tinies, vtiny);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(hisAt), vhiAt);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(losAt), vloAt);
+  for (int t = 0; t < 4; ++t) {
+    if (hisAt[t] != 0 && (his[t] > hi || (his[t] == hi && (hiAt == 0 || hisAt[t] < hiAt)))) {
+      hi = his[t];
+      hiAt = hisAt[t];
+    }
+    if (losAt[t] != 0 && (los[t] < lo || (los[t] == lo && (loAt == 0 || losAt[t] < loAt)))) {
+      lo = los[t];
+      loAt = losAt[t];
+    }
+    if (tinies[t] < tiny) tiny = tinies[t];
+  }
+  _mm_storeu_pd(lanes, sum01);
+  _mm_storeu_pd(lanes + 2, sum23);
+  double mags[4];
+  _mm_storeu_pd(mags, abs01);
+  _mm_storeu_pd(mags + 2, abs23);
+  magnitudes = (mags[0] + mags[1]) + (mags[2] + mags[3]);
+#endif
+  const int tail = l;
+  for (; l <= last; ++l) {
+    const float v = y[l];
+    lanes[0] += v;
+    magnitudes += std::fabs(static_cast<double>(v));
+    if (v != 0 && std::fabs(v) < tiny) tiny = std::fabs(v);
+    if (v > hi) {
+      hi = v;
+      hiAt = l;
+    }
+    if (v < lo) {
+      lo = v;
+      loAt = l;
+    }
+  }
+  double sum;
+  if (LaneSumIsExact(magnitudes, tiny, last - first + 1)) {
+    sum = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+  } else {
+    sum = 0;
+    for (int k = first; k <= last; ++k) sum += y[k];
+  }
+  st.sum = sum;
+  if (hiAt != 0) {
+    st.maximum = hi;
+    st.maxIndex = hiAt;
+  }
+  if (loAt != 0) {
+    st.minimum = lo;
+    st.minIndex = loAt;
+  }
+
+  auto crossing = [&](int k) {
+    if (k >= from && k <= to && st.crossings.size() < kMaxZeroCrossings && Sign(y[k + 1]) != Sign(y[k]) &&
+        (st.crossings.empty() || st.crossings.back() != k))
+      st.crossings.push_back(k + 1);
+  };
+  auto extreme = [&](int k) {
+    if (k >= from && k <= to && st.extremes.size() < kMaxLocalExtremes &&
+        Order(y[k + 1], y[k]) != Order(y[k], y[k - 1]))
+      st.extremes.push_back(k);
+  };
+  // The kinds still wanted: a full list takes no more candidates.
+  auto wanted = [&] {
+    return (st.crossings.size() < kMaxZeroCrossings ? 0x0Fu : 0u) | (st.extremes.size() < kMaxLocalExtremes ? 0xF0u : 0u);
+  };
+  const int blocks = (tail - first) / 4;
+  for (int b = 0, want = static_cast<int>(wanted()); b < blocks && want != 0;) {
+    if (b + 8 <= blocks) {
+      uint64_t eight;
+      std::memcpy(&eight, masks.data() + b, sizeof eight);
+      if ((eight & (0x0101010101010101ull * static_cast<uint64_t>(want))) == 0) {
+        b += 8;  // no wanted candidate in the next 32 samples
+        continue;
+      }
+    }
+    const int k = first + 4 * b;
+    const unsigned bits = masks[static_cast<size_t>(b)] & static_cast<unsigned>(want);
+    for (unsigned c = bits & 0xFu; c; c &= c - 1) crossing(k + std::countr_zero(c));
+    for (unsigned e = bits >> 4; e; e &= e - 1) extreme(k + std::countr_zero(e));
+    if (bits != 0) want = static_cast<int>(wanted());
+    ++b;
+  }
+  for (int k = tail; k <= last; ++k) {
+    crossing(k);
+    extreme(k);
+  }
+}
+
+}  // namespace
+
 SignalStatistics ComputeSignalStatistics(const SampleMatrix& m, int signal, SampleSpan span) {
   SignalStatistics st;
   if (signal < 0 || signal > m.signals) return st;
   const int first = std::max(span.first, 1);
   const int last = std::min(span.last, m.samples);
+  if (first > last) return st;
   const float* y = m.column(signal);
-  for (int l = first; l <= last; ++l) {
-    const float v = y[l];
-    if (v > st.maximum) {
-      st.maximum = v;
-      st.maxIndex = l;
-    }
-    if (v < st.minimum) {
-      st.minimum = v;
-      st.minIndex = l;
-    }
-    st.sum += v;
-    // Crossings and extremes look one sample either side; the last two
-    // samples of the span are not examined.
-    if (l > 1 && l < last - 1) {
-      if (st.crossings.size() < kMaxZeroCrossings && Sign(y[l + 1]) != Sign(y[l]) &&
-          (st.crossings.empty() || st.crossings.back() != l))
-        st.crossings.push_back(l + 1);
-      if (st.extremes.size() < kMaxLocalExtremes &&
-          Sign(static_cast<double>(y[l + 1]) - y[l]) != Sign(static_cast<double>(y[l]) - y[l - 1]))
-        st.extremes.push_back(l);
-    }
-  }
+  Scan(y, first, last, st);
   return st;
 }
 
@@ -218,20 +446,31 @@ std::string BuildStatisticsReport(const std::function<void(const std::string&)>&
   AddLine(report, "");
   AddLine(report, "Comment  :" + AppState.comment);
   AddLine(report, "File name: " + LoadRequest.path);
+  // Each window's samples are read where they are kept; only the last
+  // window in use is loaded into the WorkArray (as if each had been in turn).
+  // Room for the longest report of the windows in use (every list full, 88
+  // characters a line), so that the text is not copied as it grows.
+  size_t room = report.size() + 1024;
+  for (int slot = 1; slot <= kMaxSlots; ++slot)
+    if (SlotInUse(slot))
+      room += (static_cast<size_t>(WindowTable[slot].numSignals) + 1) * (8 + kMaxZeroCrossings + kMaxLocalExtremes) * 88;
+  report.reserve(room);
+  int lastInUse = 0;
   for (int slot = 1; slot <= kMaxSlots; ++slot) {
     if (SlotInUse(slot)) {
       CurrentWindow = static_cast<uint8_t>(slot);
-      LoadWorkArray(static_cast<uint8_t>(slot));
+      lastInUse = slot;
       // The X label is the legend's, with its unit whatever the option says.
       const Flag units = AppOptions.legendUnits;
       AppOptions.legendUnits = kTrue;
       BuildLegendLabels();
       AppOptions.legendUnits = units;
-      ReportWindow(report, slot, shown, show);
+      ReportWindow(report, slot, SlotSamples[slot], shown, show);
     }
     shown += kReportLineEnd;
     if (show) show(shown);
   }
+  if (lastInUse != 0) LoadWorkArray(static_cast<uint8_t>(lastInUse));
   PUi().SetBusyPointer(false);
   return report;
 }

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 
 #include "core/fault.h"
 #include "core/numbers.h"
+#include "tests/core/number_text_oracle.h"
 
 TEST(Nearest, HalvesGoToTheEvenNeighbour) {
   struct Row { double in, out; } rows[] = {
@@ -21,6 +25,58 @@ TEST(SingleText, GeneralNumberText) {
       {100.0f, " 100"},      {1e7f, " 1E+07"},        {1.0f / 3.0f, " .3333333"},
       {123.456f, " 123.456"}, {-1e-10f, "-1E-10"},    {2.5e-3f, " .0025"}};
   for (auto r : rows) EXPECT_EQ(SingleText(r.in), r.out) << r.in;
+}
+
+// `count` values of random bits (any class: normal, subnormal, NaN, ...).
+template <typename Bits, typename T>
+void AddRandomBitPatterns(std::vector<T>& values, int count, unsigned seed) {
+  std::mt19937_64 gen(seed);
+  for (int k = 0; k < count; ++k) {
+    const Bits bits = static_cast<Bits>(gen());
+    T v;
+    std::memcpy(&v, &bits, sizeof v);
+    values.push_back(v);
+  }
+}
+
+// The texts are built in buffers, most single ones from exact 7-digit
+// rounding; they must equal the first, string-built form byte for byte: every decade boundary and its neighbours (where the
+// form switches between fixed and exponent, and rounding to 7 digits carries
+// into a new digit), the ends of the range, subnormals, signed zeros, the
+// specials, values with few digits, and a million random bit patterns.
+TEST(SingleText, EqualsTheStringBuiltTextsOnEveryKindOfValue) {
+  std::vector<float> values = {0.0f, -0.0f, std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity(), std::nanf(""),
+                               std::numeric_limits<float>::max(), std::numeric_limits<float>::min(),
+                               std::numeric_limits<float>::denorm_min(), 9999999.5f, 999999.94f, 0.99999997f};
+  for (int e = -45; e <= 38; ++e) {
+    float p = std::pow(10.0f, static_cast<float>(e));
+    for (float v : {p, std::nextafter(p, 0.0f), std::nextafter(p, std::numeric_limits<float>::infinity()), 9.9999999f * p, 1.5f * p, 123.456f * p})
+      values.insert(values.end(), {v, -v});
+  }
+  for (int k = 0; k < 3000; ++k) values.push_back(static_cast<float>(k) / 64.0f - 20.0f);
+  // Exact halves at the 8th digit (ties, which go to even), and the tops of
+  // decades, where the singles lie farther apart than 7-digit decimals.
+  for (int k = 0; k < 2000; ++k) {
+    values.push_back(1000000.5f + static_cast<float>(k));
+    values.push_back(std::ldexp(1000000.5f + static_cast<float>(k), -20));
+    values.push_back(std::nextafter(9999999.0f - static_cast<float>(k), 0.0f));
+    values.push_back(std::nextafter(9.999999e-3f * (1.0f - static_cast<float>(k) * 1e-5f), 0.0f));
+  }
+  AddRandomBitPatterns<uint32_t>(values, 1000000, 11);
+  for (float v : values) ASSERT_EQ(SingleText(v), oracle::SingleText(v)) << v;
+}
+
+TEST(DoubleText, EqualsTheStringBuiltTextsOnEveryKindOfValue) {
+  std::vector<double> values = {0.0, -0.0, HUGE_VAL, -HUGE_VAL, std::nan(""), 1.7976931348623157e308,
+                                2.2250738585072014e-308, 4.9e-324, 999999999999999.5, 0.1 + 0.2};
+  for (int e = -320; e <= 308; ++e) {
+    double p = std::pow(10.0, e);
+    for (double v : {p, std::nextafter(p, 0.0), std::nextafter(p, HUGE_VAL), 1.5 * p})
+      values.insert(values.end(), {v, -v});
+  }
+  AddRandomBitPatterns<uint64_t>(values, 300000, 12);
+  for (double v : values) ASSERT_EQ(DoubleText(v), oracle::DoubleText(v)) << v;
 }
 
 TEST(DoubleText, FifteenDigits) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -107,6 +108,47 @@ TEST(FourierTransform, BitForBitEqualToThePlainLoops) {
       plain::FourierTransform(slow.data(), n, d);
       ASSERT_EQ(0, std::memcmp(fast.data(), slow.data(), fast.size() * sizeof(float)))
           << "n " << n << " direction " << d;
+    }
+  }
+}
+
+// The real-input form must give what the complex transform gives for the
+// samples with imaginary parts 0, bit for bit: at every length, for counts
+// below the length (zero padding), with signed zeros, tiny values, and with
+// infinities and NaN (which take the general path).
+TEST(FourierTransform, RealInputEqualsTheComplexTransformBitForBit) {
+  const float inf = std::numeric_limits<float>::infinity();
+  for (int32_t n = 1; n <= 65536; n *= 2) {
+    for (int32_t count : {n, n - 1, n / 2 + 1, 1}) {
+      for (float odd : {0.0f, -0.0f, 1e-42f, inf, -inf, std::nanf("")}) {
+        if (count < 1 || (n > 1024 && odd != 0.0f && odd != inf)) continue;
+        std::vector<float> y = RandomPoints(count, static_cast<unsigned>(n + count));
+        y.resize(static_cast<size_t>(count));
+        y[0] = -0.0f;
+        y[static_cast<size_t>(count) / 2] = odd;
+        std::vector<float> complex(2 * static_cast<size_t>(n), 0.0f), real(complex.size(), 7.0f);
+        for (int32_t k = 0; k < count; ++k) complex[2 * static_cast<size_t>(k)] = y[static_cast<size_t>(k)];
+        FourierTransform(complex.data(), n, 1);
+        RealFourierTransform(y.data(), count, real.data(), n);
+        ASSERT_EQ(0, std::memcmp(complex.data(), real.data(), real.size() * sizeof(float)))
+            << "n " << n << " count " << count << " odd " << odd;
+      }
+    }
+  }
+}
+
+// The magnitudes are sqrt(re^2 + im^2) in double, rounded once, at every
+// count (the vector steps take four points, the rest one by one).
+TEST(FourierTransform, MagnitudesOfThePoints) {
+  for (int32_t n : {1, 3, 4, 7, 64, 1001}) {
+    std::vector<float> points = RandomPoints(n, static_cast<unsigned>(n));
+    points[0] = -0.0f;
+    points[1] = 3e38f;  // the square needs the double range
+    std::vector<float> out(static_cast<size_t>(n), -1.0f);
+    PointMagnitudes(points.data(), n, out.data());
+    for (int32_t k = 0; k < n; ++k) {
+      double re = points[2 * static_cast<size_t>(k)], im = points[2 * static_cast<size_t>(k) + 1];
+      ASSERT_EQ(out[static_cast<size_t>(k)], static_cast<float>(std::sqrt(re * re + im * im))) << n << " " << k;
     }
   }
 }

@@ -1,9 +1,13 @@
-// The plain forms of the transform and of the running integral, written the
+// The plain forms of the transform, the running integral and the statistics
+// of a signal, written the
 // way their definitions read: the oracles that the fast forms are checked
 // against (tests) and timed against (benchmarks).
 #pragma once
 #include <cmath>
 #include <cstdint>
+
+#include "core/records.h"
+#include "dsp/statistics.h"
 
 #if defined(__clang__)
 #pragma clang fp contract(off)
@@ -87,6 +91,38 @@ inline void IntegrateSamples(const float* y, float* out, int n, float h) {
     }
     out[k - 1] = static_cast<float>(v);
   }
+}
+
+// The statistics of one signal over a span as one loop over its samples:
+// extremes, sum, zero crossings and local extremes side by side.
+inline SignalStatistics SignalStatistics(const SampleMatrix& m, int signal, SampleSpan span) {
+  auto sign = [](double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); };
+  ::SignalStatistics st;
+  if (signal < 0 || signal > m.signals) return st;
+  const int first = span.first > 1 ? span.first : 1;
+  const int last = span.last < m.samples ? span.last : m.samples;
+  const float* y = m.column(signal);
+  for (int l = first; l <= last; ++l) {
+    const float v = y[l];
+    if (v > st.maximum) {
+      st.maximum = v;
+      st.maxIndex = l;
+    }
+    if (v < st.minimum) {
+      st.minimum = v;
+      st.minIndex = l;
+    }
+    st.sum += v;
+    if (l > 1 && l < last - 1) {
+      if (st.crossings.size() < kMaxZeroCrossings && sign(y[l + 1]) != sign(y[l]) &&
+          (st.crossings.empty() || st.crossings.back() != l))
+        st.crossings.push_back(l + 1);
+      if (st.extremes.size() < kMaxLocalExtremes &&
+          sign(static_cast<double>(y[l + 1]) - y[l]) != sign(static_cast<double>(y[l]) - y[l - 1]))
+        st.extremes.push_back(l);
+    }
+  }
+  return st;
 }
 
 }  // namespace plain

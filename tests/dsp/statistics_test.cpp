@@ -1,7 +1,13 @@
 // The statistics report: values per signal, the sample range taken from the
 // window's X range, the exact text, and its printed pages.
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +17,7 @@
 #include "plot/draw_context.h"
 #include "plot/draw_plot.h"
 #include "support/fixture.h"
+#include "tests/dsp/plain_forms.h"
 
 namespace {
 
@@ -144,6 +151,58 @@ TEST_F(Statistics, ValuesOfASignal) {
 
 // 400 samples of +1, -1: a crossing at every other sample and an extremum
 // at every sample, up to the limits of the lists.
+// The fast statistics equal the plain loop's on signals of every kind:
+// noise (limits reached early), smooth and stepped signals (scanned to the
+// end), signed zeros, NaN, infinities, values beyond the starting extremes,
+// plateaus, and spans that start late, end early, or hold 0 to 5 samples.
+TEST_F(Statistics, SignalValuesEqualThePlainLoop) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+  std::mt19937 gen(3);
+  std::uniform_real_distribution<float> noise(-1, 1);
+  auto make = [&](int n, const std::function<float(int)>& f) {
+    std::vector<float> y;
+    for (int k = 0; k < n; ++k) y.push_back(f(k));
+    return y;
+  };
+  std::vector<std::vector<float>> signals = {
+      make(5000, [&](int) { return noise(gen); }),
+      make(5000, [](int k) { return static_cast<float>(std::sin(k * 0.001 * k * 0.001)); }),
+      make(3001, [](int k) { return (k / 97) % 2 ? 1.5f : -1.5f; }),
+      make(1000, [](int k) { return static_cast<float>(k / 10); }),
+      make(999, [](int k) { return k % 3 == 0 ? 0.0f : (k % 3 == 1 ? -0.0f : 1e-45f); }),
+      make(777, [&](int k) { return k % 50 == 7 ? nan : noise(gen) * 100; }),
+      make(640, [&](int k) { return k % 64 == 5 ? (k % 128 == 5 ? inf : -inf) : noise(gen); }),
+      make(300, [](int k) { return k % 2 ? -3.4028235e38f : 3.4028235e38f; }),
+      make(300, [&](int k) { return k % 7 ? -3.4028230e38f : -inf; }),
+      make(100, [&](int) { return nan; }),
+      make(64, [](int) { return 2.0f; }),
+      // Sums added in four lanes only when exact: integers that cancel, and
+      // magnitudes far apart, which must be added one by one.
+      make(2000, [](int k) { return static_cast<float>(k % 2 ? k : -k + 1); }),
+      make(2000, [&](int k) { return k % 3 ? 1e30f * noise(gen) : 1e-30f * noise(gen); }),
+      make(2000, [&](int k) { return k % 500 ? noise(gen) : 0x1p-40f; }),
+      make(5000, [&](int k) { return static_cast<float>(std::sin(k * 0.37) * std::exp(8 * noise(gen))); }),
+  };
+  for (size_t i = 0; i < signals.size(); ++i) {
+    SampleMatrix m = Column(signals[i]);
+    const int n = m.samples;
+    for (SampleSpan span : {SampleSpan{1, n}, SampleSpan{2, n - 1}, SampleSpan{n / 3, n / 2}, SampleSpan{7, 11},
+                            SampleSpan{5, 9}, SampleSpan{5, 6}, SampleSpan{5, 5}, SampleSpan{6, 5},
+                            SampleSpan{n - 3, n + 4}, SampleSpan{-2, 3}}) {
+      SignalStatistics fast = ComputeSignalStatistics(m, 1, span), slow = plain::SignalStatistics(m, 1, span);
+      const std::string where = std::to_string(i) + " span " + std::to_string(span.first) + ".." +
+                                std::to_string(span.last);
+      EXPECT_EQ(std::memcmp(&fast.maximum, &slow.maximum, sizeof(float)), 0) << where;
+      EXPECT_EQ(std::memcmp(&fast.minimum, &slow.minimum, sizeof(float)), 0) << where;
+      EXPECT_EQ(fast.maxIndex, slow.maxIndex) << where;
+      EXPECT_EQ(fast.minIndex, slow.minIndex) << where;
+      EXPECT_EQ(std::memcmp(&fast.sum, &slow.sum, sizeof(double)), 0) << where;
+      EXPECT_EQ(fast.crossings, slow.crossings) << where;
+      EXPECT_EQ(fast.extremes, slow.extremes) << where;
+    }
+  }
+}
+
 TEST_F(Statistics, CrossingsAndExtremesStopAtTheirLimits) {
   std::vector<float> y;
   for (int k = 0; k < 400; ++k) y.push_back(k % 2 ? -1.0f : 1.0f);
@@ -297,6 +356,38 @@ TEST_F(Statistics, LogXWindowCoversItsVisibleSamples) {
 // The bundled example's third window is a filter response on a log X axis:
 // loaded, and drawn (its range then held in decades), its report lists all
 // of its samples.
+// The report of every example file, loaded as File, Open loads it, stays
+// as it is stored (with the file's path as examples/name). A changed report
+// is written into the temporary folder for a look.
+TEST_F(Statistics, ExampleReportsStayAsStored) {
+  const struct {
+    const char* file;
+    const char* type;
+  } examples[] = {{"binary.dat", "Vantorel"},          {"blank_separated.txt", "Vantorel"},
+                  {"dadisp_recorder.dat", "DADiSP"},   {"demo.dat", "Vantorel"},
+                  {"multi_window.dat", "Vantorel"},    {"polar_histogram.dat", "Vantorel"},
+                  {"rc_filter.lis", "Spice"},          {"spreadsheet.csv", "Vantorel"}};
+  for (const auto& e : examples) {
+    ResetGlobals();
+    LoadRequest.path = DataPath(std::string("../../examples/") + e.file);
+    LoadRequest.fileType = e.type;
+    AppState.firstLoadWindow = 1;
+    RunLoadPipeline("loadfile");
+    std::string report = BuildStatisticsReport();
+    // The path (the file name line, and the name of a set without one).
+    const std::string path = LoadRequest.path, shown = "examples/" + std::string(e.file);
+    for (size_t at = report.find(path); at != std::string::npos; at = report.find(path, at + shown.size()))
+      report.replace(at, path.size(), shown);
+    const std::string stored = DataPath(std::string("reports/") + e.file + ".txt");
+    std::ifstream in(stored, std::ios::binary);
+    const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (report != expected)
+      std::ofstream(std::filesystem::temp_directory_path() / (std::string(e.file) + ".report.txt"), std::ios::binary)
+          << report;
+    EXPECT_TRUE(report == expected) << e.file << ": the report differs from " << stored;
+  }
+}
+
 TEST_F(Statistics, LoadedLogXExampleReportsItsSamples) {
   LoadRequest.path = DataPath("../../examples/demo.dat");
   LoadRequest.fileType = "Vantorel";

@@ -1,6 +1,7 @@
 // The whole-window operations that a load runs: spectrum, integration,
 // differentiation and the unit conversions.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -60,6 +61,30 @@ TEST_F(WindowOps, SpectrumOfAThousandSamples) {
   EXPECT_EQ(w.signalUnits[0], "Cycles/sec");
   EXPECT_TRUE(StatusShown(" Converting signal "));
   EXPECT_TRUE(StatusShown(" Processing a  1024 point FFT signal  1"));
+}
+
+// The frequency axis is the chain x[k] = x[k - 1] + fs / nf (in double,
+// rounded to single), bit for bit, whatever the rate: steps that stay within
+// a binade for long, steps that cross many, and steps whose rounding
+// alternates.
+TEST_F(WindowOps, SpectrumAxisIsTheChainOfSteps) {
+  for (double rate : {1000.0, 3.0, 1e-3, 0.7, 44100.0, 12345.678, 1e6}) {
+    for (int n : {3, 5, 9, 1000, 20000}) {
+      MakeWindow(n, 1, [rate](int k) { return static_cast<float>((k - 1) / rate); },
+                 [](int, int k) { return static_cast<float>(k % 5); });
+      const double x1 = WorkArray.at(1, 0), xn = WorkArray.at(n, 0);
+      const float fs = static_cast<float>((n - 1) / (xn - x1));
+      const int32_t nf = NextPowerOfTwo(n);
+      WindowSpectrum();
+      const double step = static_cast<double>(fs) / nf;
+      float expected = static_cast<float>(-step);
+      for (int k = 1; k <= n; ++k) {
+        expected = static_cast<float>(expected + step);
+        ASSERT_EQ(std::bit_cast<uint32_t>(WorkArray.at(k, 0)), std::bit_cast<uint32_t>(expected))
+            << "rate " << rate << " n " << n << " k " << k;
+      }
+    }
+  }
 }
 
 // Exactly 1024 samples: no copy and no re-dimensioning; the magnitudes are
