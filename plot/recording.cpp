@@ -32,6 +32,7 @@ Recording& Recording::operator=(const Recording& other) {
   x_ = other.x_, y_ = other.y_;
   color_ = other.color_;
   r_ = other.r_, s_ = other.s_;
+  kind_ = other.kind_;
   texts_ = other.texts_;
   handles_ = other.handles_;
   fontName = other.fontName;
@@ -50,6 +51,15 @@ constexpr uint8_t kPixelWithColor = 12;
 // byte of the kind (bit 7: the size of the symbol before) and, without
 // bit 7, its half width and half height (size codes in the next byte).
 constexpr uint8_t kSymbol = 13;
+// The symbol before again (same kind and size) at the point before: the
+// head byte alone. A signal's symbol sits on the point its line just went
+// to, so each sample's symbol costs one byte.
+constexpr uint8_t kSymbolAgain = 14;
+// A line to a near point, all in the head byte: x moves by 0 or 1 (bit 4),
+// y by -4..3 (bits 5-7, stored plus 4). Dense samples move that little
+// between neighbours most of the time.
+constexpr uint8_t kShortLine = 15;
+bool IsShortStep(int dx, int dy) { return (dx == 0 || dx == 1) && dy >= -4 && dy <= 3; }
 
 int SizeCode(int v) {
   if (v == 0) return 0;
@@ -143,6 +153,14 @@ void Recording::AddPoint(RecordType type, int x, int y, int32_t color) {
   const bool newColor = type == RecordType::SetPixel && color != color_;
   uint8_t* p = Room();
   uint8_t* start = p;
+  if (type == RecordType::LineTo && IsShortStep(x - x_, y - y_)) {
+    *p = static_cast<uint8_t>(kShortLine | (x - x_) << 4 | (y - y_ + 4) << 5);
+    x_ = x;
+    y_ = y;
+    used_.back() += 1;
+    ++count_;
+    return;
+  }
   p = PutPoint(p, newColor ? kPixelWithColor : static_cast<uint8_t>(type), x, y);
   if (newColor) {
     std::memcpy(p, &color, 4);
@@ -248,8 +266,15 @@ void Recording::Symbol(int kind, int x, int y, int r, int s) {
   const int count = ExpandSymbol(kind, x, y, r, s, rs);
   uint8_t* p = Room();
   uint8_t* start = p;
-  p = PutPoint(p, kSymbol, x, y);
   const bool sameSize = r == r_ && s == s_;
+  if (sameSize && kind == kind_ && x == x_ && y == y_) {
+    *p = kSymbolAgain;
+    used_.back() += 1;
+    count_ += static_cast<size_t>(count);
+    return;
+  }
+  kind_ = kind;
+  p = PutPoint(p, kSymbol, x, y);
   *p++ = static_cast<uint8_t>(kind | (sameSize ? 0x80 : 0));
   if (!sameSize) {
     const int cr = SizeCode(r), cs = SizeCode(s);
@@ -289,6 +314,22 @@ void Recording::Iterator::Decode() {
   const uint8_t head = *p++;
   const uint8_t kind = head & 15;
   current_ = Record{};
+  if (kind == kShortLine) {
+    x_ += head >> 4 & 1;
+    y_ += (head >> 5) - 4;
+    current_.type = RecordType::LineTo;
+    current_.v[0] = static_cast<int16_t>(x_);
+    current_.v[1] = static_cast<int16_t>(y_);
+    offset_ += 1;
+    return;
+  }
+  if (kind == kSymbolAgain) {
+    pendingCount_ = ExpandSymbol(kind_, x_, y_, r_, s_, pending_);
+    current_ = pending_[0];
+    pendingNext_ = 1;
+    offset_ += 1;
+    return;
+  }
   if (kind == kSymbol) {
     int dx, dy;
     p = Get(p, dx, head >> 4 & 3);
@@ -296,6 +337,7 @@ void Recording::Iterator::Decode() {
     x_ += dx;
     y_ += dy;
     const uint8_t k = *p++;
+    kind_ = k & 0x7F;
     if (!(k & 0x80)) {
       const uint8_t codes = *p++;
       p = Get(p, r_, codes & 3);
