@@ -33,6 +33,7 @@ Recording& Recording::operator=(const Recording& other) {
   color_ = other.color_;
   r_ = other.r_, s_ = other.s_;
   kind_ = other.kind_;
+  againAt_ = kNoEntry;  // a move back after the copy takes a byte of its own
   texts_ = other.texts_;
   handles_ = other.handles_;
   fontName = other.fontName;
@@ -59,6 +60,9 @@ constexpr uint8_t kSymbolAgain = 14;
 // y by -4..3 (bits 5-7, stored plus 4). Dense samples move that little
 // between neighbours most of the time.
 constexpr uint8_t kShortLine = 15;
+// On kSymbolAgain: a move back to the symbol's point follows (as a line
+// drawn on from a sample after its symbol records one), kept in this bit.
+constexpr uint8_t kThenMoveBack = 0x10;
 bool IsShortStep(int dx, int dy) { return (dx == 0 || dx == 1) && dy >= -4 && dy <= 3; }
 
 int SizeCode(int v) {
@@ -135,6 +139,7 @@ uint8_t* Recording::Room() {
 
 void Recording::Add(RecordType type, std::initializer_list<int> values, int style, int32_t color) {
   for (int v : values) Check(v);
+  againAt_ = kNoEntry;
   uint8_t* p = Room();
   uint8_t* start = p;
   *p++ = static_cast<uint8_t>(type);
@@ -150,6 +155,13 @@ void Recording::Add(RecordType type, std::initializer_list<int> values, int styl
 void Recording::AddPoint(RecordType type, int x, int y, int32_t color) {
   Check(x);
   Check(y);
+  if (type == RecordType::MoveTo && againAt_ / kBlockSize < blocks_.size() && x == x_ && y == y_) {
+    blocks_[againAt_ / kBlockSize][againAt_ % kBlockSize] |= kThenMoveBack;
+    againAt_ = kNoEntry;
+    ++count_;
+    return;
+  }
+  againAt_ = kNoEntry;
   const bool newColor = type == RecordType::SetPixel && color != color_;
   uint8_t* p = Room();
   uint8_t* start = p;
@@ -173,6 +185,7 @@ void Recording::AddPoint(RecordType type, int x, int y, int32_t color) {
 
 void Recording::AddBox(RecordType type, int l, int t, int r, int b) {
   for (int v : {l, t, r, b}) Check(v);
+  againAt_ = kNoEntry;
   // Relative to the point before (a symbol's box surrounds its sample).
   const int d[4] = {l - x_, t - y_, r - l, b - t};
   uint8_t* p = Room();
@@ -269,10 +282,12 @@ void Recording::Symbol(int kind, int x, int y, int r, int s) {
   const bool sameSize = r == r_ && s == s_;
   if (sameSize && kind == kind_ && x == x_ && y == y_) {
     *p = kSymbolAgain;
+    againAt_ = (blocks_.size() - 1) * kBlockSize + used_.back();
     used_.back() += 1;
     count_ += static_cast<size_t>(count);
     return;
   }
+  againAt_ = kNoEntry;
   kind_ = kind;
   p = PutPoint(p, kSymbol, x, y);
   *p++ = static_cast<uint8_t>(kind | (sameSize ? 0x80 : 0));
@@ -305,6 +320,14 @@ void Recording::Iterator::Decode() {
     current_ = pending_[static_cast<size_t>(pendingNext_++)];
     return;
   }
+  if (moveBack_) {
+    moveBack_ = false;
+    current_ = Record{};
+    current_.type = RecordType::MoveTo;
+    current_.v[0] = static_cast<int16_t>(x_);
+    current_.v[1] = static_cast<int16_t>(y_);
+    return;
+  }
   if (offset_ >= rec_->used_[block_]) {
     ++block_;
     offset_ = 0;
@@ -327,6 +350,7 @@ void Recording::Iterator::Decode() {
     pendingCount_ = ExpandSymbol(kind_, x_, y_, r_, s_, pending_);
     current_ = pending_[0];
     pendingNext_ = 1;
+    moveBack_ = (head & kThenMoveBack) != 0;
     offset_ += 1;
     return;
   }

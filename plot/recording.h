@@ -45,7 +45,8 @@ struct Record {
 // values that follow), point coordinates as differences from the point
 // before (0, 1 or 2 bytes each; a line to a near point in the head byte
 // alone), a symbol's box relative to the point it is drawn at (the same
-// symbol again at the point before in one byte), and a pixel's colour only
+// symbol again at the point before, and the move back to that point after
+// it, in one byte), and a pixel's colour only
 // when it changes. A sample of a signal with its symbol costs two to five
 // bytes instead of three or more whole records. The bytes live in blocks
 // of 16 KiB taken as the picture grows, so a recording holds what it needs
@@ -110,6 +111,7 @@ class Recording {
     Record current_{};
     std::array<Record, 8> pending_{};  // the rest of a symbol's records
     int pendingNext_ = 0, pendingCount_ = 0;
+    bool moveBack_ = false;  // a move back to the symbol's point follows them
   };
   class View {
    public:
@@ -163,6 +165,10 @@ class Recording {
   int32_t color_ = 0;           // the pixel colour before
   int r_ = 0, s_ = 0;           // the symbol size before
   int kind_ = 0;                // the symbol kind before
+  // Where the last entry stands (block * kBlockSize + offset) when it is
+  // the same symbol again, which a move back to its point joins.
+  static constexpr size_t kNoEntry = static_cast<size_t>(-1);
+  size_t againAt_ = kNoEntry;
   std::vector<std::string> texts_;
   int handles_ = 0;
   uint64_t serial_;

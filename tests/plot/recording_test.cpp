@@ -96,51 +96,62 @@ TEST(Recording, SymbolsReadBackAsTheirRecords) {
   EXPECT_EQ(edge.Dump(), "move 32760 -5\nline 32765 5\n");
 }
 
-// Dense samples: a line that moves a little and the same symbol on each of
-// its points are kept in one byte each (the bulk of a window's picture),
-// and every step around the limits of that form reads back exactly, as do
-// symbols that change kind, size or point in between.
+// Dense samples: a line that moves a little, the same symbol on each of
+// its points and the move back to the point after it (as a line drawn on
+// from a sample with a symbol records them) are kept in about a byte each
+// (the bulk of a window's picture). Every step around the limits of that
+// form reads back exactly, as do symbols that change kind, size or point
+// in between, moves elsewhere, and a copy that goes on recording.
 TEST(Recording, SmallStepsAndRepeatedSymbolsReadBackAndStaySmall) {
   Recording r;
+  std::vector<Record> expected;
+  auto point = [&](RecordType t, int x, int y) {
+    Record e{};
+    e.type = t;
+    e.v[0] = static_cast<int16_t>(x);
+    e.v[1] = static_cast<int16_t>(y);
+    expected.push_back(e);
+  };
+  auto symbol = [&](Recording& rec, int kind, int x, int y, int w, int h) {
+    rec.Symbol(kind, x, y, w, h);
+    std::array<Record, 8> rs;
+    int n = ExpandSymbol(kind, x, y, w, h, rs);
+    expected.insert(expected.end(), rs.begin(), rs.begin() + n);
+  };
   const int steps[][2] = {{0, 0}, {1, 3}, {0, -4}, {1, 4}, {0, -5}, {2, 0}, {-1, 0}, {1, -4}, {0, 3}};
-  std::vector<std::array<int, 2>> points;
   int x = -20, y = 50;
   r.MoveTo(x, y);
+  point(RecordType::MoveTo, x, y);
   for (int i = 0; i < 20000; ++i) {
     x += steps[i % 9][0];
     y += steps[i % 9][1];
     r.LineTo(x, y);
-    points.push_back({x, y});
-    if (i % 1000 == 500) r.Symbol(4, x, y, 3, 3);   // another kind
-    else if (i % 1000 == 700) r.Symbol(5, x, y, 4, 3);  // another size
-    else if (i % 1000 == 900) r.Symbol(5, x + 1, y, 4, 3);  // beside the point
-    r.Symbol(5, x, y, 4, 3);
-  }
-  Recording copy = r;
-  std::vector<Record> all = copy.Decoded();
-  size_t k = 1;
-  std::array<Record, 8> cross;
-  for (size_t i = 0; i < points.size(); ++i) {
-    ASSERT_EQ(all[k].type, RecordType::LineTo) << i;
-    ASSERT_EQ(all[k].v[0], points[i][0]) << i;
-    ASSERT_EQ(all[k].v[1], points[i][1]) << i;
-    ++k;
-    int extra = i % 1000 == 500 ? 5 : (i % 1000 == 700 || i % 1000 == 900) ? 4 : 0;
-    if (i % 1000 == 500) {
-      EXPECT_EQ(all[k].v[0], points[i][0]) << i;  // the diamond's top
-    } else if (i % 1000 == 900) {
-      EXPECT_EQ(all[k].v[0], points[i][0] + 1 - 4) << i;  // the cross beside
-    }
-    k += static_cast<size_t>(extra);
-    int n = ExpandSymbol(5, points[i][0], points[i][1], 4, 3, cross);
-    for (int j = 0; j < n; ++j, ++k) {
-      ASSERT_EQ(all[k].type, cross[static_cast<size_t>(j)].type) << i;
-      ASSERT_EQ(all[k].v, cross[static_cast<size_t>(j)].v) << i;
+    point(RecordType::LineTo, x, y);
+    if (i % 1000 == 500) symbol(r, 4, x, y, 3, 3);   // another kind
+    if (i % 1000 == 700) symbol(r, 5, x, y, 4, 2);   // another size
+    if (i % 1000 == 900) symbol(r, 5, x + 1, y, 4, 3);  // beside the point
+    symbol(r, 5, x, y, 4, 3);
+    const int back = i % 1000 == 300 ? x + 1 : x;  // now and then a move elsewhere
+    r.MoveTo(back, y);
+    point(RecordType::MoveTo, back, y);
+    if (back != x) {
+      r.MoveTo(x, y);
+      point(RecordType::MoveTo, x, y);
     }
   }
-  EXPECT_EQ(k, all.size());
   // Five of the nine steps fit the one-byte line, the others take two or
-  // three bytes, the symbol one: about 2.6 bytes a sample (over 4 when each
-  // line and symbol carried its differences), and one block beyond.
+  // three bytes, the symbol with its move back one: about 2.6 bytes a sample
+  // (over 5 when each line, symbol and move carried its differences), and
+  // one block beyond.
   EXPECT_LE(r.BytesHeld(), 20000u * 3u + 16u * 1024u);
+  Recording copy = r;
+  symbol(copy, 5, x, y, 4, 3);
+  copy.MoveTo(x, y);
+  point(RecordType::MoveTo, x, y);
+  std::vector<Record> all = copy.Decoded();
+  ASSERT_EQ(all.size(), expected.size());
+  for (size_t k = 0; k < all.size(); ++k) {
+    ASSERT_EQ(all[k].type, expected[k].type) << k;
+    ASSERT_EQ(all[k].v, expected[k].v) << k;
+  }
 }
