@@ -36,7 +36,7 @@ double NearestChecked(double v, double lo, double hi) {
 }
 }  // namespace
 
-int16_t ToShort(double v) { return static_cast<int16_t>(NearestChecked(v, -32768.0, 32767.0)); }
+int16_t ToShortChecked(double v) { return static_cast<int16_t>(NearestChecked(v, -32768.0, 32767.0)); }
 uint8_t ToByte(double v) { return static_cast<uint8_t>(NearestChecked(v, 0.0, 255.0)); }
 int32_t ToLong(double v) {
   return static_cast<int32_t>(NearestChecked(v, -2147483648.0, 2147483647.0));
@@ -53,12 +53,4 @@ float ToSingle(double v) {
   return static_cast<float>(v);
 }
 
-double CheckedDivide(double a, double b) {
-  if (b == 0.0) throw Fault(FaultCode::DivisionByZero);
-  return CheckedDouble(a / b);
-}
-
-double CheckedDouble(double v) {
-  if (!std::isfinite(v)) throw Fault(FaultCode::Overflow);
-  return v;
-}
+void RaiseFault(FaultCode code) { throw Fault(code); }

@@ -3,9 +3,12 @@
 // error handler of the operation catches it and reports it with its own
 // message. Nothing here shows anything.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+
+#include "core/numbers.h"
 
 enum class FaultCode : int {
   InvalidCall = 5,        // "Invalid procedure call or argument"
@@ -42,9 +45,26 @@ class Fault : public std::runtime_error {
 };
 
 // Checked narrowing and arithmetic: never undefined behaviour on bad input.
-int16_t ToShort(double v);    // nearest, halves to even; Overflow outside -32768..32767
+// nearest, halves to even; Overflow outside -32768..32767. Inline for the
+// drawing, which narrows every point: values strictly between -32768.5 and
+// 32767.5 always round into range (either bound itself may not, and NaN
+// fails both tests), so only the others take the checked path.
+int16_t ToShortChecked(double v);
+inline int16_t ToShort(double v) {
+  if (v > -32768.5 && v < 32767.5) return static_cast<int16_t>(Nearest(v));
+  return ToShortChecked(v);
+}
 uint8_t ToByte(double v);     // nearest, halves to even; Overflow outside 0..255
 int32_t ToLong(double v);     // nearest, halves to even; Overflow outside the 32-bit range
 float ToSingle(double v);     // Overflow when finite v is beyond the single range or v is not finite
-double CheckedDivide(double a, double b);  // Division by zero when b == 0
-double CheckedDouble(double v);            // Overflow when v is not finite
+// Inline, as the drawing divides for every spline point; the throws live
+// out of line.
+[[noreturn]] void RaiseFault(FaultCode code);
+inline double CheckedDouble(double v) {  // Overflow when v is not finite
+  if (!std::isfinite(v)) RaiseFault(FaultCode::Overflow);
+  return v;
+}
+inline double CheckedDivide(double a, double b) {  // Division by zero when b == 0
+  if (b == 0.0) RaiseFault(FaultCode::DivisionByZero);
+  return CheckedDouble(a / b);
+}

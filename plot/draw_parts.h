@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "core/fault.h"
 #include "core/records.h"
 
 constexpr int32_t kBlack = 0x000000;
 
 // A logical coordinate: the nearest integer, which must fit 16 bits
 // (Overflow otherwise).
-int16_t Lg(double v);
+inline int16_t Lg(double v) { return ToShort(v); }
 
 bool Printing();               // OutputTarget -1
 bool PrintingBlackAndWhite();  // printing with blackAndWhite set
@@ -42,3 +43,7 @@ extern SampleMatrix DrawSpline;
 // The signal loop of signal i with symbol half sizes sw, sh. Returns false
 // when the user stopped the drawing (Esc).
 bool DrawSignal(int signal, int sw, int sh);
+// Whether the signal loop passes over runs of samples that draw nothing
+// (beyond the left or right edge of the data area); tests compare with the
+// full loop.
+extern bool SkipHiddenSamples;

@@ -5,8 +5,6 @@
 #include "plot/draw_parts.h"
 #include "plot/recording.h"
 
-int16_t Lg(double v) { return ToShort(v); }
-
 bool Printing() { return OutputTarget == -1; }
 bool PrintingBlackAndWhite() { return Printing() && PrintSettings.blackAndWhite; }
 

@@ -181,6 +181,8 @@ void CurveConnection(const SignalPass& s, int signal, int j, LogicalPoint p, Log
 }
 }  // namespace
 
+bool SkipHiddenSamples = true;
+
 bool DrawSignal(int signal, int sw, int sh) {
   const PlotWindow& w = WindowTable[CurrentWindow];
   const SymbolDef& sym = w.symbols[static_cast<size_t>(signal)];
@@ -197,9 +199,37 @@ bool DrawSignal(int signal, int sw, int sh) {
     return w.plotType != 3 && !w.xLog && !w.yLog && n <= WorkArray.samples && signal <= WorkArray.signals;
   };
   bool fast = fastAllowed();
-  auto FastPoint = [&](int j) {
-    const double xv = WorkArray.at(j, 0), yv = WorkArray.at(j, signal);
-    return LogicalPoint{ToShort(xv * Draw.xFactor + Draw.xOffset), ToShort(yv * Draw.yFactor + Draw.yOffset)};
+  auto MappedX = [&](int j) { return static_cast<double>(WorkArray.at(j, 0)) * Draw.xFactor + Draw.xOffset; };
+  auto MappedY = [&](int j) { return static_cast<double>(WorkArray.at(j, signal)) * Draw.yFactor + Draw.yOffset; };
+  auto FastPoint = [&](int j) { return LogicalPoint{ToShort(MappedX(j)), ToShort(MappedY(j))}; };
+  // After a zoom most samples lie left or right of the data area. A line
+  // between two samples beyond the same side draws nothing, nor does a bar,
+  // needle or bare symbol of a sample beyond either side; such runs are
+  // passed over comparing the mapped X alone. A sample is passed over only
+  // when both its coordinates would narrow without an overflow, so a
+  // drawing that must fail still fails on the same sample.
+  const bool line = sym.lineType != kPenNull && !histogram && w.connType != 1 && w.connType != 3;
+  const bool pointwise = histogram || sym.lineType == kPenNull;
+  const double leftOf = s.l - 0.5, rightOf = s.r + 0.5;  // beyond these, the rounded x lies outside
+  auto Narrows = [](double v) { return v > -32768.5 && v < 32767.5; };
+  auto HiddenLeft = [&](int j) {
+    const double x = MappedX(j);
+    return x < leftOf && Narrows(x) && Narrows(MappedY(j));
+  };
+  auto HiddenRight = [&](int j) {
+    const double x = MappedX(j);
+    return x > rightOf && Narrows(x) && Narrows(MappedY(j));
+  };
+  // The first sample of the run that is drawn (j when none is passed over).
+  auto PassHidden = [&](int j, LogicalPoint p) {
+    if (pointwise) {
+      while (j <= n && (HiddenLeft(j) || HiddenRight(j))) ++j;
+    } else if (line && p.x < s.l) {
+      while (j <= n && HiddenLeft(j)) ++j;
+    } else if (line && p.x > s.r) {
+      while (j <= n && HiddenRight(j)) ++j;
+    }
+    return j;
   };
   LogicalPoint prev = PointToLogical(1, signal);
   s.rec->MoveTo(prev.x, prev.y);
@@ -219,6 +249,14 @@ bool DrawSignal(int signal, int sw, int sh) {
     if (AppState.busyCode == kBusyAbort) {
       SetStatusText("User Stop");
       return false;
+    }
+    if (fast && SkipHiddenSamples && (line || pointwise)) {
+      const int next = PassHidden(j, prev);
+      if (next > j) {
+        prev = FastPoint(next - 1);
+        j = next;
+        if (j > n) break;
+      }
     }
     LogicalPoint cur = fast ? FastPoint(j) : PointToLogical(j, signal);
     if (sym.lineType != kPenNull) {

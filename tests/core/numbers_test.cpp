@@ -67,6 +67,14 @@ TEST(Fault, CheckedArithmeticRaisesTheSystemText) {
   EXPECT_THROW(ToShort(32767.6), Fault);
   EXPECT_EQ(ToShort(-32768.4), -32768);
   EXPECT_EQ(ToShort(2.5), 2);
+  // The bounds themselves: halves go to the even neighbour, which lies
+  // inside at -32768.5 and outside at 32767.5.
+  EXPECT_EQ(ToShort(-32768.5), -32768);
+  EXPECT_THROW(ToShort(32767.5), Fault);
+  EXPECT_EQ(ToShort(32767.499), 32767);
+  EXPECT_THROW(ToShort(-32768.51), Fault);
+  EXPECT_THROW(ToShort(std::nan("")), Fault);
+  EXPECT_THROW(ToShort(-HUGE_VAL), Fault);
   EXPECT_THROW(ToByte(-1), Fault);
   EXPECT_THROW(ToSingle(1e39), Fault);
   EXPECT_THROW(ToSingle(std::nan("")), Fault);

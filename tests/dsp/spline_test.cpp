@@ -1,4 +1,7 @@
 // The clamped cubic spline, the extremes of a signal and the polar angle.
+#include <bit>
+#include <cstdint>
+#include <limits>
 #include <cmath>
 
 #include "core/fault.h"
@@ -78,6 +81,33 @@ TEST_F(SplineTest, SignalExtremes) {
   EXPECT_EQ(SignalMaximum(WorkArray, 9), -kUnsetRange);  // a signal the matrix lacks
   WindowTable[1].numSamples = 0;
   EXPECT_EQ(SignalMinimum(WorkArray, 2), kUnsetRange);
+}
+
+TEST_F(SplineTest, SignalExtremesOfLongSignalsEqualOnePassInOrder) {
+  // The extremes are taken in lanes: NaN, infinities and the sign of a zero
+  // must still come out as one pass in order gives them.
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const std::vector<std::vector<float>> cases = {
+      {0.0f, -0.0f, -1, -2, -3, -4, -5, -6, -7, -8, -0.0f, 0.0f, -9},  // a zero comes first
+      {-0.0f, -1, -2, -3, -4, -5, -6, -7, -8, 0.0f, -9, -10, -11},
+      {-1, 0.0f, -2, -3, -4, -5, -6, -7, -0.0f, -8, -9, -10, -11, -12, -13, -14, -15},  // +0 before -0, other lanes
+      {1, -0.0f, 2, 3, 4, 5, 6, 7, 0.0f, 8, 9, 10, 11, 12, 13, 14, 15},
+      {nan, 1, 2, nan, 3, 4, 5, 6, 7, 8, 9, nan, 10, -inf, inf, 11, 12, 13},
+      {nan, nan, nan, nan, nan, nan, nan, nan, nan, nan},
+      {5, 4, 3, 2, 1, 0, -1, -2, -3, -4, -5, -6, -7, 42, -43, 7, 7, 7, 7},
+  };
+  for (const std::vector<float>& ys : cases) {
+    std::vector<float> xs(ys.size());
+    for (size_t k = 0; k < xs.size(); ++k) xs[k] = static_cast<float>(k);
+    Window(xs, {ys});
+    float hi = -kUnsetRange, lo = kUnsetRange;
+    for (float v : ys) {
+      if (v > hi) hi = v;
+      if (v < lo) lo = v;
+    }
+    EXPECT_EQ(std::bit_cast<uint32_t>(SignalMaximum(WorkArray, 1)), std::bit_cast<uint32_t>(hi));
+    EXPECT_EQ(std::bit_cast<uint32_t>(SignalMinimum(WorkArray, 1)), std::bit_cast<uint32_t>(lo));
+  }
 }
 
 TEST(PolarAngle, QuadrantsAxesAndOrigin) {

@@ -31,9 +31,20 @@ class E2eError(AssertionError):
     pass
 
 
+def load_factor():
+    """How many times over the machine's cores are asked for (at least 1)."""
+    try:
+        return max(1.0, min(6.0, os.getloadavg()[0] / (os.cpu_count() or 1)))
+    except OSError:
+        return 1.0
+
+
 def wait_for(condition, timeout=15.0, what="a condition", interval=0.05):
     """Polls condition() until it returns a true value, which is returned.
-    Raises E2eError naming `what` at the deadline."""
+    Raises E2eError naming `what` at the deadline. On a machine busier
+    than it has cores, the deadline stretches with the load: Xvfb, the
+    window manager and the program then all get less of a core."""
+    timeout *= load_factor()
     deadline = time.monotonic() + timeout
     last_error = None
     while True:

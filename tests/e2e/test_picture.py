@@ -30,6 +30,7 @@ def shown_window(run, slot):
     grab of what its plot shows."""
     app = run.start(run.example("demo.dat"), settings=SETTINGS)
     wait_for(lambda: len(app.windows()) == 3, 20, "three plot windows")
+    app.wait_idle()  # the windows are placed and drawn: the frame is final
     f = app.window(slot)["frame"]
     app.click(f["x"] + f["w"] // 3, f["y"] + 8)
     wait_for(lambda: app.state()["activeSlot"] == slot, 10, f"window {slot} active")

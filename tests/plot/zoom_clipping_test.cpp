@@ -4,7 +4,9 @@
 // outside the data area (over the axis labels, the title or the legend).
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
+#include "plot/draw_parts.h"
 #include "plot_fixture.h"
 
 namespace {
@@ -77,4 +79,60 @@ TEST_F(ZoomClipping, ASegmentAcrossTheAreaIsCutAtBothEdges) {
   };
   EXPECT_TRUE(near(drawn[drawn.size() - 2], at(4, 40))) << drawn[drawn.size() - 2].first << "," << drawn[drawn.size() - 2].second;
   EXPECT_TRUE(near(drawn.back(), at(6, 60))) << drawn.back().first << "," << drawn.back().second;
+}
+
+TEST_F(ZoomClipping, PassingOverHiddenSamplesRecordsWhatTheFullLoopRecords) {
+  // Noise on 4000 samples with X mostly rising, some steps back, a NaN and
+  // samples far out; each window zoomed into a narrow middle part.
+  std::vector<float> xs, ys, wild;
+  unsigned seed = 7;
+  auto rnd = [&] { return (seed = seed * 1103515245u + 12345u) / 4294967296.0f; };
+  for (int j = 0; j < 4000; ++j) {
+    xs.push_back(j % 500 == 499 ? j - 300.0f : static_cast<float>(j));
+    ys.push_back(rnd() * 100 - 50);
+    wild.push_back(j % 777 == 0 ? 1e9f : rnd() * 10);
+  }
+  std::vector<float> withNan = ys;
+  withNan[3900] = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    int plotType, connType, lineType, pointType;
+    std::vector<float> ys;
+    const char *x1, *x2;
+  } cases[] = {
+      {"line", 1, 2, kPenSolid, 8, ys, "1800", "2200"},
+      {"line with symbols", 1, 2, kPenSolid, 0, ys, "1800", "2200"},
+      {"dashed line", 1, 2, kPenDash, 8, ys, "1700", "2300"},
+      {"symbols alone", 1, 2, kPenNull, 3, ys, "1800", "2200"},
+      {"steps", 1, 1, kPenSolid, 8, ys, "1800", "2200"},
+      {"histogram bars", 2, 1, kPenSolid, 8, ys, "1800", "2200"},
+      {"histogram needles", 2, 2, kPenSolid, 0, ys, "1800", "2200"},
+      {"a NaN beyond the right edge", 1, 2, kPenSolid, 8, withNan, "1800", "2200"},
+      {"samples far beyond the top", 1, 2, kPenSolid, 8, wild, "1800", "2200"},
+      {"a zoom too deep for 16 bits", 1, 2, kPenSolid, 8, ys, "1999", "2000"},
+  };
+  int failed = 0;
+  for (const Case& c : cases) {
+    std::string dump[2];
+    std::vector<std::string> status[2], boxes[2];
+    platform->answerAllQuietly = true;  // a failing drawing ends with its box
+    for (int pass = 0; pass < 2; ++pass) {
+      SkipHiddenSamples = pass == 1;
+      MakeWindow(xs, {c.ys}, c.plotType, c.connType);
+      WindowTable[1].symbols[1] = SymbolDef{static_cast<uint8_t>(c.lineType), static_cast<uint8_t>(c.pointType), 0xFF};
+      SetBoxes(c.x1, c.x2, "-60", "60");
+      platform->statusHistory.clear();
+      platform->boxes.clear();
+      DrawPlot();
+      for (const BoxRecord& b : platform->boxes) boxes[pass].push_back(b.text);
+      dump[pass] = WindowMetafiles[1] ? Rec().Dump() : "no picture";
+      status[pass] = platform->statusHistory;
+    }
+    SkipHiddenSamples = true;
+    EXPECT_EQ(dump[0], dump[1]) << c.name;
+    EXPECT_EQ(status[0].back(), status[1].back()) << c.name;
+    EXPECT_EQ(boxes[0], boxes[1]) << c.name;
+    failed += !boxes[1].empty();
+  }
+  EXPECT_EQ(failed, 3);  // the NaN, the far samples and the deep zoom do not fit 16 bits
 }
