@@ -46,8 +46,8 @@ struct Record {
 // before (0, 1 or 2 bytes each; a line to a near point in the head byte
 // alone), a symbol's box relative to the point it is drawn at (the same
 // symbol again at the point before, and the move back to that point after
-// it, in one byte), and a pixel's colour only
-// when it changes. A sample of a signal with its symbol costs two to five
+// it, join the entry of the line before), and a pixel's colour only
+// when it changes. A sample of a signal with its symbol costs one to four
 // bytes instead of three or more whole records. The bytes live in blocks
 // of 16 KiB taken as the picture grows, so a recording holds what it needs
 // (a block at most beyond) and never copies itself to grow. Iterating
@@ -151,7 +151,8 @@ class Recording {
     // The device's coordinates are 16-bit.
     if (value < -32768 || value > 32767) throw Fault(FaultCode::Overflow);
   }
-  uint8_t* Room();  // kLargestRecord bytes at the end of the last block
+  uint8_t* Room();  // kLargestRecord bytes at the end of the last block, for a new entry
+  uint8_t* LastEntry();  // the head byte of the entry written last, if any
   // The head of a point-like record and its differences from the point
   // before, which it becomes.
   uint8_t* PutPoint(uint8_t* p, uint8_t kind, int x, int y);
@@ -165,10 +166,10 @@ class Recording {
   int32_t color_ = 0;           // the pixel colour before
   int r_ = 0, s_ = 0;           // the symbol size before
   int kind_ = 0;                // the symbol kind before
-  // Where the last entry stands (block * kBlockSize + offset) when it is
-  // the same symbol again, which a move back to its point joins.
+  // Where the last entry stands (block * kBlockSize + offset): a symbol
+  // and a move back after a short line may join it.
   static constexpr size_t kNoEntry = static_cast<size_t>(-1);
-  size_t againAt_ = kNoEntry;
+  size_t lastAt_ = kNoEntry;
   std::vector<std::string> texts_;
   int handles_ = 0;
   uint64_t serial_;

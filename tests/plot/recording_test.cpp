@@ -122,7 +122,7 @@ TEST(Recording, SmallStepsAndRepeatedSymbolsReadBackAndStaySmall) {
   int x = -20, y = 50;
   r.MoveTo(x, y);
   point(RecordType::MoveTo, x, y);
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 60000; ++i) {
     x += steps[i % 9][0];
     y += steps[i % 9][1];
     r.LineTo(x, y);
@@ -131,6 +131,7 @@ TEST(Recording, SmallStepsAndRepeatedSymbolsReadBackAndStaySmall) {
     if (i % 1000 == 700) symbol(r, 5, x, y, 4, 2);   // another size
     if (i % 1000 == 900) symbol(r, 5, x + 1, y, 4, 3);  // beside the point
     symbol(r, 5, x, y, 4, 3);
+    if (i % 1000 == 200) continue;  // no move back
     const int back = i % 1000 == 300 ? x + 1 : x;  // now and then a move elsewhere
     r.MoveTo(back, y);
     point(RecordType::MoveTo, back, y);
@@ -138,12 +139,17 @@ TEST(Recording, SmallStepsAndRepeatedSymbolsReadBackAndStaySmall) {
       r.MoveTo(x, y);
       point(RecordType::MoveTo, x, y);
     }
+    if (i % 1000 == 400) {  // a second move back and the symbol again
+      r.MoveTo(x, y);
+      point(RecordType::MoveTo, x, y);
+      symbol(r, 5, x, y, 4, 3);
+    }
   }
-  // Five of the nine steps fit the one-byte line, the others take two or
-  // three bytes, the symbol with its move back one: about 2.6 bytes a sample
-  // (over 5 when each line, symbol and move carried its differences), and
-  // one block beyond.
-  EXPECT_LE(r.BytesHeld(), 20000u * 3u + 16u * 1024u);
+  // Five of the nine steps fit the one-byte line, which takes the symbol
+  // and the move back with it; the others take two or three bytes and one
+  // for the symbol with its move: about 2 bytes a sample (over 5 when each
+  // line, symbol and move carried its differences), and one block beyond.
+  EXPECT_LE(r.BytesHeld(), 60000u * 23u / 10u + 16u * 1024u) << r.BytesHeld();
   Recording copy = r;
   symbol(copy, 5, x, y, 4, 3);
   copy.MoveTo(x, y);
