@@ -200,7 +200,9 @@ int g_replays = 0;
 // dozen colours), a quarter of the memory, and unpacked when shown again;
 // one of more than 256 colours is dropped instead and played again when
 // needed. Twelve tiled windows would otherwise keep a screenful of pixels
-// that the screen itself holds already.
+// that the screen itself holds already. Packed pictures beyond
+// kPackedPictureBytes (large windows hidden behind each other) are dropped,
+// the oldest first.
 void MakeRoomForPicture(size_t slot) {
   for (;;) {
     int whole = 0;
@@ -210,11 +212,22 @@ void MakeRoomForPicture(size_t slot) {
       ++whole;
       if (oldest == 0 || g_pictures[s].lastUse < g_pictures[oldest].lastUse) oldest = s;
     }
-    if (whole < kWholePictures) return;
+    if (whole < kWholePictures) break;
     PictureCache& c = g_pictures[oldest];
     c.packed = PackPicture(c.image);
     c.image = QImage();
     if (c.packed.isNull()) c = PictureCache{};
+  }
+  for (;;) {
+    size_t packed = 0;
+    size_t oldest = 0;
+    for (size_t s = 1; s < g_pictures.size(); ++s) {
+      if (s == slot || g_pictures[s].packed.isNull()) continue;  // the slot's own is shown now
+      packed += static_cast<size_t>(g_pictures[s].packed.sizeInBytes());
+      if (oldest == 0 || g_pictures[s].lastUse < g_pictures[oldest].lastUse) oldest = s;
+    }
+    if (packed <= kPackedPictureBytes || oldest == 0) return;
+    g_pictures[oldest] = PictureCache{};
   }
 }
 

@@ -32,9 +32,11 @@ void PlayRecording(QPainter& painter, const Recording& recording, const DeviceVi
 // per slot and shown from it until the recording, its view or the size
 // changes: a repaint that changes nothing costs a copy, not a replay. The
 // kWholePictures slots shown last keep it whole; older ones keep it packed
-// (PackPicture) and unpack it when shown again.
+// (PackPicture), up to kPackedPictureBytes in all, and unpack it when shown
+// again.
 void ReplayMetafile(QPainter& painter, int slot, QSize size);
 constexpr int kWholePictures = 2;
+constexpr size_t kPackedPictureBytes = size_t{8} << 20;  // about a screenful of whole pixels
 // How many times a picture was played by ReplayMetafile so far.
 int ReplayCount();
 // How many slots keep a played picture now, and the bytes of those images.

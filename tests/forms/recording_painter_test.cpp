@@ -136,9 +136,9 @@ std::unique_ptr<Recording> NoisyPicture(unsigned seed) {
 // A plot area of the screen: it paints its slot's picture.
 class PictureBox : public QWidget {
  public:
-  explicit PictureBox(int slot) : slot_(slot) {
+  explicit PictureBox(int slot, QSize size = QSize(300, 120)) : slot_(slot) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    resize(300, 120);
+    resize(size);
   }
 
  protected:
@@ -150,6 +150,24 @@ class PictureBox : public QWidget {
  private:
   int slot_;
 };
+
+// Slots 1..count with a noisy picture each, shown in boxes of `size` and
+// painted in turn.
+std::vector<std::unique_ptr<PictureBox>> ShowPictures(int count, QSize size) {
+  std::vector<std::unique_ptr<PictureBox>> boxes;
+  for (int slot = 1; slot <= count; ++slot) {
+    WindowMetafiles[static_cast<size_t>(slot)] = NoisyPicture(static_cast<unsigned>(slot));
+    ReplayView& v = PictureViews[static_cast<size_t>(slot)];
+    v.shown = true;
+    v.viewport = DeviceViewport{0, 0, size.width(), size.height()};
+    v.backColor = 0xFFFFFF;
+    boxes.push_back(std::make_unique<PictureBox>(slot, size));
+    boxes.back()->show();
+  }
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  for (auto& b : boxes) b->repaint();
+  return boxes;
+}
 }  // namespace
 
 // A packed picture is a byte a pixel and unpacks to the same pixels; one
@@ -181,19 +199,8 @@ TEST_F(ReplayTest, PackedPicturesUnpackToTheSamePixels) {
 TEST_F(ReplayTest, OlderPicturesOnScreenAreKeptPacked) {
   ForgetPictures();
   const int before = ReplayCount();
-  std::vector<std::unique_ptr<PictureBox>> boxes;
-  for (int slot = 1; slot <= 5; ++slot) {
-    WindowMetafiles[static_cast<size_t>(slot)] = NoisyPicture(static_cast<unsigned>(slot));
-    ReplayView& v = PictureViews[static_cast<size_t>(slot)];
-    v.shown = true;
-    v.viewport = DeviceViewport{0, 0, 300, 120};
-    v.backColor = 0xFFFFFF;
-    boxes.push_back(std::make_unique<PictureBox>(slot));
-    boxes.back()->show();
-  }
   // Shown (exposed) first, then painted: each picture is played once.
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  for (auto& b : boxes) b->repaint();
+  std::vector<std::unique_ptr<PictureBox>> boxes = ShowPictures(5, QSize(300, 120));
   const int played = ReplayCount();
   EXPECT_EQ(played - before, 5);
   const size_t whole = 300u * 120u * 4u;
@@ -209,6 +216,27 @@ TEST_F(ReplayTest, OlderPicturesOnScreenAreKeptPacked) {
   WindowMetafiles[1] = NoisyPicture(9);
   boxes[0]->repaint();
   boxes[0]->repaint();
+  EXPECT_EQ(ReplayCount(), played + 1);
+  boxes.clear();
+  ForgetPictures();
+}
+
+// Large pictures packed beyond the limit are dropped, the oldest first:
+// showing that one again plays it, the others stay copies.
+TEST_F(ReplayTest, PackedPicturesStayWithinTheirLimit) {
+  ForgetPictures();
+  const QSize big(1800, 1200);  // packed: 2.1 MB each
+  const size_t packedBytes = static_cast<size_t>(big.width()) * static_cast<size_t>(big.height());
+  const int count = kWholePictures + static_cast<int>(kPackedPictureBytes / packedBytes) + 2;
+  ASSERT_LE(count, kMaxSlots);
+  std::vector<std::unique_ptr<PictureBox>> boxes = ShowPictures(count, big);
+  EXPECT_LE(KeptPictureBytes(), kWholePictures * packedBytes * 4 + kPackedPictureBytes + 4096);
+  EXPECT_EQ(KeptPictures(), kWholePictures + static_cast<int>(kPackedPictureBytes / packedBytes));
+  int played = ReplayCount();
+  boxes.back()->repaint();  // the last shown: whole, a copy
+  boxes[static_cast<size_t>(count) - 3]->repaint();  // packed: unpacked, a copy
+  EXPECT_EQ(ReplayCount(), played);
+  boxes.front()->repaint();  // the oldest was dropped: played again
   EXPECT_EQ(ReplayCount(), played + 1);
   boxes.clear();
   ForgetPictures();
