@@ -13,12 +13,16 @@ memory (from the kernel's accounting of the ended process):
 
 Each is run --repeat times; the medians are printed, one line each, and
 the peak memory of "twelve" is checked against --limit-mib when given
-(exit status 1 when it is over). The files are the realistic six-signal
+(exit status 1 when it is over). With --split the program's memory is
+also sampled while it runs (/proc/PID/status, every 2 ms): the highest
+anonymous (heap, images) and file-backed (libraries, fonts) resident
+parts are printed beside the peak, so a peak can be told apart from what
+every start costs. The files are the realistic six-signal
 data of the benchmarks: uniform noise, square wave, chirp, random walk,
 gaussian noise on an offset and a slower random walk.
 
 Usage: bench/whole_process.py [--program build/app/vantorel] [--repeat 5]
-                              [--limit-mib 80]
+                              [--limit-mib 80] [--split]
 """
 import argparse
 import math
@@ -62,7 +66,21 @@ SCREEN = '{"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920, "height"
 POS_SIZE = "POS_SIZE=0,0,17000,28600,0,7700"
 
 
-def run_once(program, path, work, settings_text=None):
+def resident_parts(pid):
+    """RssAnon and RssFile of a running process in MiB, or None."""
+    parts = {}
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith(("RssAnon:", "RssFile:")):
+                    key, value = line.split(":", 1)
+                    parts[key] = int(value.split()[0]) / 1024.0
+    except OSError:
+        return None
+    return parts.get("RssAnon", 0.0), parts.get("RssFile", 0.0)
+
+
+def run_once(program, path, work, settings_text=None, split=False):
     env = dict(os.environ)
     settings = tempfile.mkdtemp(dir=work)
     runtime = os.path.join(settings, "run")
@@ -79,6 +97,7 @@ def run_once(program, path, work, settings_text=None):
     start = time.monotonic()
     proc = subprocess.Popen([program, path], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     deadline = time.monotonic() + 120
+    anon = files = 0.0
     while True:
         pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
         if pid:
@@ -86,7 +105,10 @@ def run_once(program, path, work, settings_text=None):
         if time.monotonic() > deadline:
             proc.kill()
             sys.exit("%s %s did not end within 120 s (a message box?)" % (program, path))
-        time.sleep(0.01)
+        parts = resident_parts(proc.pid) if split else None
+        if parts:
+            anon, files = max(anon, parts[0]), max(files, parts[1])
+        time.sleep(0.002 if split else 0.01)
     wall = time.monotonic() - start
     err = proc.stderr.read().decode(errors="replace")
     proc.stderr.close()
@@ -95,7 +117,7 @@ def run_once(program, path, work, settings_text=None):
         sys.exit("%s %s ended with %d: %s" % (program, path, code, err[-400:]))
     with open(os.path.join(settings, "WIN.INI"), newline="") as f:
         written = f.read()
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0, written
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0, written, anon, files
 
 
 def default_settings(program, work, path):
@@ -112,6 +134,7 @@ def main():
     # A run that waits for an answer (a message box) would never end.
     ap.add_argument("--repeat", type=int, default=5)
     ap.add_argument("--limit-mib", type=float, default=0)
+    ap.add_argument("--split", action="store_true", help="sample the anonymous and file-backed parts")
     args = ap.parse_args()
     with tempfile.TemporaryDirectory() as work:
         files = {"start": (1, 2), "one": (1, 32767), "twelve": (12, 32767)}
@@ -122,7 +145,7 @@ def main():
             make_file(path, sets, rows)
             if settings is None:
                 settings = default_settings(args.program, work, path)
-            runs = [run_once(args.program, path, work, settings) for _ in range(args.repeat)]
+            runs = [run_once(args.program, path, work, settings, args.split) for _ in range(args.repeat)]
             wall = statistics.median(r[0] for r in runs)
             cpu = statistics.median(r[1] for r in runs)
             peak = max(r[2] for r in runs)
@@ -130,6 +153,9 @@ def main():
             print("%-6s wall %7.1f ms  cpu %7.1f ms  peak RSS %6.1f MiB  (median of %d; cpu min %.1f ms max %.1f ms)"
                   % (name, wall * 1e3, cpu * 1e3, peak, len(runs), min(r[1] for r in runs) * 1e3,
                      max(r[1] for r in runs) * 1e3))
+            if args.split:
+                print("       sampled: anonymous at most %.1f MiB, file-backed at most %.1f MiB (max of %d)"
+                      % (max(r[4] for r in runs), max(r[5] for r in runs), len(runs)))
         with open("/proc/loadavg") as f:
             print("load average:", " ".join(f.read().split()[:3]))
         if args.limit_mib and results["twelve"][2] > args.limit_mib:

@@ -32,6 +32,8 @@ Recording& Recording::operator=(const Recording& other) {
   x_ = other.x_, y_ = other.y_;
   color_ = other.color_;
   r_ = other.r_, s_ = other.s_;
+  kind_ = other.kind_;
+  lastAt_ = kNoEntry;  // what the copy records next takes entries of its own
   texts_ = other.texts_;
   handles_ = other.handles_;
   fontName = other.fontName;
@@ -41,15 +43,36 @@ Recording& Recording::operator=(const Recording& other) {
 }
 
 namespace {
-// The head byte: the type in the low four bits; for points the size codes
-// of the x and y differences in bits 4-5 and 6-7 (0 none, 1 one byte, 2
-// two, 3 four). A pixel whose colour differs from the pixel before has a
-// type of its own and carries the colour.
+// The head byte: the kind of entry in the low four bits; for points (the
+// record types MoveTo, LineTo, SetPixel) the size codes of the x and y
+// differences in bits 4-5 and 6-7 (0 none, 1 one byte, 2 two, 3 four),
+// for boxes (Rectangle, Ellipse) a byte of size codes follows. The other,
+// rare records (pens, fonts, texts, arcs) share one kind and carry their
+// type in the next byte. A pixel whose colour differs from the pixel
+// before has a kind of its own and carries the colour.
+constexpr uint8_t kOther = 0;
 constexpr uint8_t kPixelWithColor = 12;
 // A point symbol at a point: the head's size codes as for points, then a
 // byte of the kind (bit 7: the size of the symbol before) and, without
 // bit 7, its half width and half height (size codes in the next byte).
 constexpr uint8_t kSymbol = 13;
+// The symbol before again (same kind and size) at the point before: the
+// head byte alone. A signal's symbol sits on the point its line just went
+// to, so each sample's symbol costs one byte.
+constexpr uint8_t kSymbolAgain = 14;
+// A line to a near point, all in the head byte: x moves by 0 or 1 (bit 4),
+// y by -4..3 (bits 5-7, stored plus 4). Dense samples move that little
+// between neighbours most of the time.
+constexpr uint8_t kShortLine = 15;
+// On kSymbolAgain: a move back to the symbol's point follows (as a line
+// drawn on from a sample after its symbol records one), kept in this bit.
+constexpr uint8_t kThenMoveBack = 0x10;
+// A short line (its step as in kShortLine) and the symbol before again at
+// its end, and the same followed by the move back: a sample's line, symbol
+// and move in one byte.
+constexpr uint8_t kLineSymbol = 1;
+constexpr uint8_t kLineSymbolBack = 2;
+bool IsShortStep(int dx, int dy) { return (dx == 0 || dx == 1) && dy >= -4 && dy <= 3; }
 
 int SizeCode(int v) {
   if (v == 0) return 0;
@@ -120,13 +143,19 @@ uint8_t* Recording::Room() {
     blocks_.push_back(std::make_unique<uint8_t[]>(kBlockSize));
     used_.push_back(0);
   }
+  lastAt_ = (blocks_.size() - 1) * kBlockSize + used_.back();
   return blocks_.back().get() + used_.back();
+}
+
+uint8_t* Recording::LastEntry() {
+  return lastAt_ / kBlockSize < blocks_.size() ? &blocks_[lastAt_ / kBlockSize][lastAt_ % kBlockSize] : nullptr;
 }
 
 void Recording::Add(RecordType type, std::initializer_list<int> values, int style, int32_t color) {
   for (int v : values) Check(v);
   uint8_t* p = Room();
   uint8_t* start = p;
+  *p++ = kOther;
   *p++ = static_cast<uint8_t>(type);
   *p++ = static_cast<uint8_t>(style);
   *p++ = static_cast<uint8_t>(values.size());
@@ -140,9 +169,27 @@ void Recording::Add(RecordType type, std::initializer_list<int> values, int styl
 void Recording::AddPoint(RecordType type, int x, int y, int32_t color) {
   Check(x);
   Check(y);
+  // The move back to a symbol's point joins the entry of that symbol.
+  if (uint8_t* last = type == RecordType::MoveTo && x == x_ && y == y_ ? LastEntry() : nullptr) {
+    const uint8_t kind = *last & 15;
+    if ((kind == kSymbolAgain && !(*last & kThenMoveBack)) || kind == kLineSymbol) {
+      *last = kind == kSymbolAgain ? static_cast<uint8_t>(*last | kThenMoveBack)
+                                   : static_cast<uint8_t>((*last & 0xF0) | kLineSymbolBack);
+      ++count_;
+      return;
+    }
+  }
   const bool newColor = type == RecordType::SetPixel && color != color_;
   uint8_t* p = Room();
   uint8_t* start = p;
+  if (type == RecordType::LineTo && IsShortStep(x - x_, y - y_)) {
+    *p = static_cast<uint8_t>(kShortLine | (x - x_) << 4 | (y - y_ + 4) << 5);
+    x_ = x;
+    y_ = y;
+    used_.back() += 1;
+    ++count_;
+    return;
+  }
   p = PutPoint(p, newColor ? kPixelWithColor : static_cast<uint8_t>(type), x, y);
   if (newColor) {
     std::memcpy(p, &color, 4);
@@ -246,10 +293,23 @@ void Recording::Symbol(int kind, int x, int y, int r, int s) {
   }
   std::array<Record, 8> rs;
   const int count = ExpandSymbol(kind, x, y, r, s, rs);
+  const bool sameSize = r == r_ && s == s_;
+  if (sameSize && kind == kind_ && x == x_ && y == y_) {
+    count_ += static_cast<size_t>(count);
+    // Right after the short line to its point: that line's entry takes it.
+    uint8_t* last = LastEntry();
+    if (last && (*last & 15) == kShortLine) {
+      *last = static_cast<uint8_t>((*last & 0xF0) | kLineSymbol);
+      return;
+    }
+    *Room() = kSymbolAgain;
+    used_.back() += 1;
+    return;
+  }
   uint8_t* p = Room();
   uint8_t* start = p;
+  kind_ = kind;
   p = PutPoint(p, kSymbol, x, y);
-  const bool sameSize = r == r_ && s == s_;
   *p++ = static_cast<uint8_t>(kind | (sameSize ? 0x80 : 0));
   if (!sameSize) {
     const int cr = SizeCode(r), cs = SizeCode(s);
@@ -280,6 +340,14 @@ void Recording::Iterator::Decode() {
     current_ = pending_[static_cast<size_t>(pendingNext_++)];
     return;
   }
+  if (moveBack_) {
+    moveBack_ = false;
+    current_ = Record{};
+    current_.type = RecordType::MoveTo;
+    current_.v[0] = static_cast<int16_t>(x_);
+    current_.v[1] = static_cast<int16_t>(y_);
+    return;
+  }
   if (offset_ >= rec_->used_[block_]) {
     ++block_;
     offset_ = 0;
@@ -289,6 +357,28 @@ void Recording::Iterator::Decode() {
   const uint8_t head = *p++;
   const uint8_t kind = head & 15;
   current_ = Record{};
+  if (kind == kShortLine || kind == kLineSymbol || kind == kLineSymbolBack) {
+    x_ += head >> 4 & 1;
+    y_ += (head >> 5) - 4;
+    current_.type = RecordType::LineTo;
+    current_.v[0] = static_cast<int16_t>(x_);
+    current_.v[1] = static_cast<int16_t>(y_);
+    if (kind != kShortLine) {
+      pendingCount_ = ExpandSymbol(kind_, x_, y_, r_, s_, pending_);
+      pendingNext_ = 0;
+      moveBack_ = kind == kLineSymbolBack;
+    }
+    offset_ += 1;
+    return;
+  }
+  if (kind == kSymbolAgain) {
+    pendingCount_ = ExpandSymbol(kind_, x_, y_, r_, s_, pending_);
+    current_ = pending_[0];
+    pendingNext_ = 1;
+    moveBack_ = (head & kThenMoveBack) != 0;
+    offset_ += 1;
+    return;
+  }
   if (kind == kSymbol) {
     int dx, dy;
     p = Get(p, dx, head >> 4 & 3);
@@ -296,6 +386,7 @@ void Recording::Iterator::Decode() {
     x_ += dx;
     y_ += dy;
     const uint8_t k = *p++;
+    kind_ = k & 0x7F;
     if (!(k & 0x80)) {
       const uint8_t codes = *p++;
       p = Get(p, r_, codes & 3);
@@ -331,7 +422,7 @@ void Recording::Iterator::Decode() {
     current_.v[2] = static_cast<int16_t>(x_ + d[0] + d[2]);
     current_.v[3] = static_cast<int16_t>(y_ + d[1] + d[3]);
   } else {
-    current_.type = static_cast<RecordType>(kind);
+    current_.type = static_cast<RecordType>(*p++);  // kOther
     current_.style = *p++;
     const int n = *p++;
     for (int i = 0; i < n; ++i) {

@@ -43,12 +43,15 @@ struct Record {
 
 // The records are kept packed: a head byte (type and the sizes of the
 // values that follow), point coordinates as differences from the point
-// before (0, 1 or 2 bytes each), a symbol's box relative to the point it
-// is drawn at, and a pixel's colour only when it changes. A sample of a
-// signal with its symbol costs about ten bytes instead of three or more
-// whole records. The bytes live in blocks of 64 KiB taken as the picture
-// grows, so a recording holds what it needs and never copies itself to
-// grow. Iterating gives the records back whole, one at a time.
+// before (0, 1 or 2 bytes each; a line to a near point in the head byte
+// alone), a symbol's box relative to the point it is drawn at (the same
+// symbol again at the point before, and the move back to that point after
+// it, join the entry of the line before), and a pixel's colour only
+// when it changes. A sample of a signal with its symbol costs one to four
+// bytes instead of three or more whole records. The bytes live in blocks
+// of 16 KiB taken as the picture grows, so a recording holds what it needs
+// (a block at most beyond) and never copies itself to grow. Iterating
+// gives the records back whole, one at a time.
 class Recording {
  public:
   Recording();
@@ -104,9 +107,11 @@ class Recording {
     int x_ = 0, y_ = 0;   // the point before
     int32_t color_ = 0;   // the pixel colour before
     int r_ = 0, s_ = 0;   // the symbol size before
+    int kind_ = 0;        // the symbol kind before
     Record current_{};
     std::array<Record, 8> pending_{};  // the rest of a symbol's records
     int pendingNext_ = 0, pendingCount_ = 0;
+    bool moveBack_ = false;  // a move back to the symbol's point follows them
   };
   class View {
    public:
@@ -140,13 +145,14 @@ class Recording {
   double fontHeight = 0;
 
  private:
-  static constexpr size_t kBlockSize = 64 * 1024;
+  static constexpr size_t kBlockSize = 16 * 1024;
   static constexpr size_t kLargestRecord = 32;
   static void Check(int value) {
     // The device's coordinates are 16-bit.
     if (value < -32768 || value > 32767) throw Fault(FaultCode::Overflow);
   }
-  uint8_t* Room();  // kLargestRecord bytes at the end of the last block
+  uint8_t* Room();  // kLargestRecord bytes at the end of the last block, for a new entry
+  uint8_t* LastEntry();  // the head byte of the entry written last, if any
   // The head of a point-like record and its differences from the point
   // before, which it becomes.
   uint8_t* PutPoint(uint8_t* p, uint8_t kind, int x, int y);
@@ -159,6 +165,11 @@ class Recording {
   int x_ = 0, y_ = 0;           // the point before, as the packing left it
   int32_t color_ = 0;           // the pixel colour before
   int r_ = 0, s_ = 0;           // the symbol size before
+  int kind_ = 0;                // the symbol kind before
+  // Where the last entry stands (block * kBlockSize + offset): a symbol
+  // and a move back after a short line may join it.
+  static constexpr size_t kNoEntry = static_cast<size_t>(-1);
+  size_t lastAt_ = kNoEntry;
   std::vector<std::string> texts_;
   int handles_ = 0;
   uint64_t serial_;

@@ -155,9 +155,11 @@ void PlayRecording(QPainter& painter, const Recording& rec, const DeviceViewport
 
 namespace {
 // The picture last played into a plot area, kept so that a repaint of the
-// same picture at the same size (a status update flushing the screen, a
-// window moved over it) is a copy, not another replay.
+// same picture at the same size (a status update flushing the screen, the
+// marker moved over it, the windows enabled or disabled after a load) is a
+// copy, not another replay.
 struct PictureCache {
+  uint64_t lastUse = 0;  // when it was last shown, for packing the oldest
   uint64_t serial = 0;
   size_t records = 0;
   QSize size;
@@ -165,9 +167,11 @@ struct PictureCache {
   int32_t backColor = 0;
   bool cover = false;
   int16_t coverBox[4] = {0, 0, 0, 0};
-  QImage image;
+  QImage image;   // the picture's pixels as shown, or
+  QImage packed;  // those of an older one as 8-bit indices into its colours
+  bool Kept() const { return !image.isNull() || !packed.isNull(); }
   bool Matches(const Recording& rec, QSize s, const ReplayView& v) const {
-    return !image.isNull() && serial == rec.serial() && records == rec.records().size() && size == s &&
+    return Kept() && serial == rec.serial() && records == rec.records().size() && size == s &&
            viewport.originX == v.viewport.originX && viewport.originY == v.viewport.originY &&
            viewport.extentX == v.viewport.extentX && viewport.extentY == v.viewport.extentY &&
            backColor == v.backColor && cover == v.coverLegend && coverBox[0] == v.coverLeft &&
@@ -187,7 +191,45 @@ struct PictureCache {
   }
 };
 std::array<PictureCache, kMaxSlots + 1> g_pictures;
+uint64_t g_uses = 0;
 int g_replays = 0;
+
+// Only the pictures shown last keep their pixels whole: the window being
+// worked in (its marker and zoom box repaint it all the time) and the one
+// before it. The others are packed to a byte a pixel (a plot has a few
+// dozen colours), a quarter of the memory, and unpacked when shown again;
+// one of more than 256 colours is dropped instead and played again when
+// needed. Twelve tiled windows would otherwise keep a screenful of pixels
+// that the screen itself holds already. Packed pictures beyond
+// kPackedPictureBytes (large windows hidden behind each other) are dropped,
+// the oldest first.
+void MakeRoomForPicture(size_t slot) {
+  for (;;) {
+    int whole = 0;
+    size_t oldest = 0;
+    for (size_t s = 1; s < g_pictures.size(); ++s) {
+      if (s == slot || g_pictures[s].image.isNull()) continue;
+      ++whole;
+      if (oldest == 0 || g_pictures[s].lastUse < g_pictures[oldest].lastUse) oldest = s;
+    }
+    if (whole < kWholePictures) break;
+    PictureCache& c = g_pictures[oldest];
+    c.packed = PackPicture(c.image);
+    c.image = QImage();
+    if (c.packed.isNull()) c = PictureCache{};
+  }
+  for (;;) {
+    size_t packed = 0;
+    size_t oldest = 0;
+    for (size_t s = 1; s < g_pictures.size(); ++s) {
+      if (s == slot || g_pictures[s].packed.isNull()) continue;  // the slot's own is shown now
+      packed += static_cast<size_t>(g_pictures[s].packed.sizeInBytes());
+      if (oldest == 0 || g_pictures[s].lastUse < g_pictures[oldest].lastUse) oldest = s;
+    }
+    if (packed <= kPackedPictureBytes || oldest == 0) return;
+    g_pictures[oldest] = PictureCache{};
+  }
+}
 
 void PlayPicture(QPainter& painter, const Recording& rec, const ReplayView& view, QSize size) {
   ++g_replays;
@@ -202,6 +244,58 @@ void PlayPicture(QPainter& painter, const Recording& rec, const ReplayView& view
 }  // namespace
 
 int ReplayCount() { return g_replays; }
+
+int KeptPictures() {
+  int n = 0;
+  for (const PictureCache& c : g_pictures) n += c.Kept() ? 1 : 0;
+  return n;
+}
+
+size_t KeptPictureBytes() {
+  size_t bytes = 0;
+  for (const PictureCache& c : g_pictures)
+    bytes += static_cast<size_t>(c.image.sizeInBytes() + c.packed.sizeInBytes());
+  return bytes;
+}
+
+QImage PackPicture(const QImage& rgb) {
+  if (rgb.format() != QImage::Format_RGB32 || rgb.isNull()) return QImage();
+  QImage out(rgb.size(), QImage::Format_Indexed8);
+  QList<QRgb> colors;
+  // Open addressing over twice the most colours a table holds.
+  constexpr int kSlots = 512;
+  std::array<QRgb, kSlots> keys{};
+  std::array<int16_t, kSlots> index;
+  index.fill(-1);
+  for (int y = 0; y < rgb.height(); ++y) {
+    const QRgb* src = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+    uchar* dst = out.scanLine(y);
+    QRgb last = 0;
+    uchar lastIndex = 0;
+    bool any = false;
+    for (int x = 0; x < rgb.width(); ++x) {
+      const QRgb c = src[x];
+      if (!any || c != last) {
+        size_t h = (c * 2654435761u) >> 23 & (kSlots - 1);
+        while (index[h] >= 0 && keys[h] != c) h = (h + 1) & (kSlots - 1);
+        if (index[h] < 0) {
+          if (colors.size() == 256) return QImage();
+          keys[h] = c;
+          index[h] = static_cast<int16_t>(colors.size());
+          colors.push_back(c);
+        }
+        last = c;
+        lastIndex = static_cast<uchar>(index[h]);
+        any = true;
+      }
+      dst[x] = lastIndex;
+    }
+  }
+  out.setColorTable(colors);
+  return out;
+}
+
+QImage UnpackPicture(const QImage& packed) { return packed.convertToFormat(QImage::Format_RGB32); }
 
 void ForgetPictures() {
   for (PictureCache& c : g_pictures) c = PictureCache{};
@@ -225,7 +319,12 @@ void ReplayMetafile(QPainter& painter, int slot, QSize size) {
   // The screen: played once into an image of the picture box, shown from it
   // until the picture, its view or the box's size changes.
   PictureCache& cache = g_pictures[static_cast<size_t>(slot)];
-  if (!cache.Matches(*rec, size, *view)) {
+  cache.lastUse = ++g_uses;
+  const bool same = cache.Matches(*rec, size, *view);
+  if (cache.image.isNull()) MakeRoomForPicture(static_cast<size_t>(slot));
+  if (same && cache.image.isNull()) cache.image = UnpackPicture(cache.packed);
+  cache.packed = QImage();
+  if (!same) {
     if (cache.image.size() != size) cache.image = QImage(size, QImage::Format_RGB32);
     QPainter p(&cache.image);
     PlayPicture(p, *rec, *view, size);

@@ -30,9 +30,21 @@ void PlayRecording(QPainter& painter, const Recording& recording, const DeviceVi
 // XOR, by plot interaction.
 // Onto the screen (a widget) the picture is played once into an image kept
 // per slot and shown from it until the recording, its view or the size
-// changes: a repaint that changes nothing costs a copy, not a replay.
+// changes: a repaint that changes nothing costs a copy, not a replay. The
+// kWholePictures slots shown last keep it whole; older ones keep it packed
+// (PackPicture), up to kPackedPictureBytes in all, and unpack it when shown
+// again.
 void ReplayMetafile(QPainter& painter, int slot, QSize size);
+constexpr int kWholePictures = 2;
+constexpr size_t kPackedPictureBytes = size_t{8} << 20;  // about a screenful of whole pixels
 // How many times a picture was played by ReplayMetafile so far.
 int ReplayCount();
+// How many slots keep a played picture now, and the bytes of those images.
+int KeptPictures();
+size_t KeptPictureBytes();
+// An RGB32 image as 8-bit indices into its own colours (null when it has
+// more than 256), and back to RGB32, pixel for pixel the same.
+QImage PackPicture(const QImage& rgb);
+QImage UnpackPicture(const QImage& packed);
 // Drops the kept pictures (a fresh start).
 void ForgetPictures();

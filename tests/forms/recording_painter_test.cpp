@@ -7,8 +7,11 @@
 #include "platform/qt/recording_painter.h"
 #include "support/fixture.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
+#include <random>
 
 namespace {
 constexpr QRgb kWhite = 0xFFFFFFFF;
@@ -107,4 +110,134 @@ TEST_F(ReplayTest, SlotReplayFillsTheBackgroundAndCoversTheLegend) {
     ReplayMetafile(p, 1, img.size());
   }
   EXPECT_EQ(img.pixel(180, 50), qRgb(255, 255, 0));
+}
+
+namespace {
+// A noisy picture of two signals with symbols, as dense plots have.
+std::unique_ptr<Recording> NoisyPicture(unsigned seed) {
+  auto rec = std::make_unique<Recording>();
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> noise(-300, 300);
+  const int32_t colors[] = {0x0000FF, 0x008000};
+  for (int k = 0; k < 2; ++k) {
+    rec->SelectObject(rec->CreatePen(k == 0 ? kPenSolid : kPenDot, 1, colors[k]));
+    rec->MoveTo(0, 1000);
+    for (int i = 0; i < 4000; ++i) {
+      rec->LineTo(i / 2, 600 + 800 * k + noise(rng));
+      if (i % 50 == 0) rec->Symbol(2 + k, i / 2, 600 + 800 * k, 20, 20);
+    }
+  }
+  rec->fontName = "DejaVu Sans";
+  rec->fontHeight = 120;
+  rec->TextOut(100, 100, "Signal_1");
+  return rec;
+}
+
+// A plot area of the screen: it paints its slot's picture.
+class PictureBox : public QWidget {
+ public:
+  explicit PictureBox(int slot, QSize size = QSize(300, 120)) : slot_(slot) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(size);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    ReplayMetafile(p, slot_, size());
+  }
+
+ private:
+  int slot_;
+};
+
+// Slots 1..count with a noisy picture each, shown in boxes of `size` and
+// painted in turn.
+std::vector<std::unique_ptr<PictureBox>> ShowPictures(int count, QSize size) {
+  std::vector<std::unique_ptr<PictureBox>> boxes;
+  for (int slot = 1; slot <= count; ++slot) {
+    WindowMetafiles[static_cast<size_t>(slot)] = NoisyPicture(static_cast<unsigned>(slot));
+    ReplayView& v = PictureViews[static_cast<size_t>(slot)];
+    v.shown = true;
+    v.viewport = DeviceViewport{0, 0, size.width(), size.height()};
+    v.backColor = 0xFFFFFF;
+    boxes.push_back(std::make_unique<PictureBox>(slot, size));
+    boxes.back()->show();
+  }
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  for (auto& b : boxes) b->repaint();
+  return boxes;
+}
+}  // namespace
+
+// A packed picture is a byte a pixel and unpacks to the same pixels; one
+// of more colours than a byte can tell apart is not packed.
+TEST_F(ReplayTest, PackedPicturesUnpackToTheSamePixels) {
+  QImage img(300, 120, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  {
+    QPainter p(&img);
+    PlayRecording(p, *NoisyPicture(1), DeviceViewport{0, 0, 300, 120}, false, ReplayDetail::Screen);
+  }
+  QImage packed = PackPicture(img);
+  ASSERT_FALSE(packed.isNull());
+  EXPECT_EQ(packed.format(), QImage::Format_Indexed8);
+  EXPECT_LE(packed.sizeInBytes(), img.sizeInBytes() / 4);
+  EXPECT_EQ(UnpackPicture(packed), img);
+  QImage many(300, 1, QImage::Format_RGB32);
+  for (int x = 0; x < 300; ++x) many.setPixel(x, 0, qRgb(x % 256, x / 256, 7));
+  EXPECT_TRUE(PackPicture(many).isNull());
+  many.setPixel(299, 0, qRgb(0, 0, 7));  // 256 colours fit
+  many.setPixel(298, 0, qRgb(1, 0, 7));
+  many.setPixel(297, 0, qRgb(2, 0, 7));
+  for (int x = 256; x < 297; ++x) many.setPixel(x, 0, qRgb(3, 0, 7));
+  EXPECT_EQ(UnpackPicture(PackPicture(many)), many);
+}
+
+// On screen only the two pictures shown last stay whole; the older ones
+// are kept packed, and showing one again is a copy, not a replay.
+TEST_F(ReplayTest, OlderPicturesOnScreenAreKeptPacked) {
+  ForgetPictures();
+  const int before = ReplayCount();
+  // Shown (exposed) first, then painted: each picture is played once.
+  std::vector<std::unique_ptr<PictureBox>> boxes = ShowPictures(5, QSize(300, 120));
+  const int played = ReplayCount();
+  EXPECT_EQ(played - before, 5);
+  const size_t whole = 300u * 120u * 4u;
+  EXPECT_EQ(KeptPictures(), 5);
+  // Two whole, three packed (a byte a pixel and a colour table).
+  EXPECT_LE(KeptPictureBytes(), 2 * whole + 3 * (whole / 4 + 1024));
+  for (int round = 0; round < 2; ++round)
+    for (auto& b : boxes) b->repaint();
+  EXPECT_EQ(ReplayCount(), played);
+  EXPECT_EQ(KeptPictures(), 5);
+  EXPECT_LE(KeptPictureBytes(), 2 * whole + 3 * (whole / 4 + 1024));
+  // A new picture in a packed slot is played again, once.
+  WindowMetafiles[1] = NoisyPicture(9);
+  boxes[0]->repaint();
+  boxes[0]->repaint();
+  EXPECT_EQ(ReplayCount(), played + 1);
+  boxes.clear();
+  ForgetPictures();
+}
+
+// Large pictures packed beyond the limit are dropped, the oldest first:
+// showing that one again plays it, the others stay copies.
+TEST_F(ReplayTest, PackedPicturesStayWithinTheirLimit) {
+  ForgetPictures();
+  const QSize big(1800, 1200);  // packed: 2.1 MB each
+  const size_t packedBytes = static_cast<size_t>(big.width()) * static_cast<size_t>(big.height());
+  const int count = kWholePictures + static_cast<int>(kPackedPictureBytes / packedBytes) + 2;
+  ASSERT_LE(count, kMaxSlots);
+  std::vector<std::unique_ptr<PictureBox>> boxes = ShowPictures(count, big);
+  EXPECT_LE(KeptPictureBytes(), kWholePictures * packedBytes * 4 + kPackedPictureBytes + 4096);
+  EXPECT_EQ(KeptPictures(), kWholePictures + static_cast<int>(kPackedPictureBytes / packedBytes));
+  int played = ReplayCount();
+  boxes.back()->repaint();  // the last shown: whole, a copy
+  boxes[static_cast<size_t>(count) - 3]->repaint();  // packed: unpacked, a copy
+  EXPECT_EQ(ReplayCount(), played);
+  boxes.front()->repaint();  // the oldest was dropped: played again
+  EXPECT_EQ(ReplayCount(), played + 1);
+  boxes.clear();
+  ForgetPictures();
 }

@@ -95,3 +95,69 @@ TEST(Recording, SymbolsReadBackAsTheirRecords) {
   EXPECT_THROW(edge.Symbol(3, 32765, 0, 5, 5), Fault);  // the second corner is beyond 32767
   EXPECT_EQ(edge.Dump(), "move 32760 -5\nline 32765 5\n");
 }
+
+// Dense samples: a line that moves a little, the same symbol on each of
+// its points and the move back to the point after it (as a line drawn on
+// from a sample with a symbol records them) are kept in about a byte each
+// (the bulk of a window's picture). Every step around the limits of that
+// form reads back exactly, as do symbols that change kind, size or point
+// in between, moves elsewhere, and a copy that goes on recording.
+TEST(Recording, SmallStepsAndRepeatedSymbolsReadBackAndStaySmall) {
+  Recording r;
+  std::vector<Record> expected;
+  auto point = [&](RecordType t, int x, int y) {
+    Record e{};
+    e.type = t;
+    e.v[0] = static_cast<int16_t>(x);
+    e.v[1] = static_cast<int16_t>(y);
+    expected.push_back(e);
+  };
+  auto symbol = [&](Recording& rec, int kind, int x, int y, int w, int h) {
+    rec.Symbol(kind, x, y, w, h);
+    std::array<Record, 8> rs;
+    int n = ExpandSymbol(kind, x, y, w, h, rs);
+    expected.insert(expected.end(), rs.begin(), rs.begin() + n);
+  };
+  const int steps[][2] = {{0, 0}, {1, 3}, {0, -4}, {1, 4}, {0, -5}, {2, 0}, {-1, 0}, {1, -4}, {0, 3}};
+  int x = -20, y = 50;
+  r.MoveTo(x, y);
+  point(RecordType::MoveTo, x, y);
+  for (int i = 0; i < 60000; ++i) {
+    x += steps[i % 9][0];
+    y += steps[i % 9][1];
+    r.LineTo(x, y);
+    point(RecordType::LineTo, x, y);
+    if (i % 1000 == 500) symbol(r, 4, x, y, 3, 3);   // another kind
+    if (i % 1000 == 700) symbol(r, 5, x, y, 4, 2);   // another size
+    if (i % 1000 == 900) symbol(r, 5, x + 1, y, 4, 3);  // beside the point
+    symbol(r, 5, x, y, 4, 3);
+    if (i % 1000 == 200) continue;  // no move back
+    const int back = i % 1000 == 300 ? x + 1 : x;  // now and then a move elsewhere
+    r.MoveTo(back, y);
+    point(RecordType::MoveTo, back, y);
+    if (back != x) {
+      r.MoveTo(x, y);
+      point(RecordType::MoveTo, x, y);
+    }
+    if (i % 1000 == 400) {  // a second move back and the symbol again
+      r.MoveTo(x, y);
+      point(RecordType::MoveTo, x, y);
+      symbol(r, 5, x, y, 4, 3);
+    }
+  }
+  // Five of the nine steps fit the one-byte line, which takes the symbol
+  // and the move back with it; the others take two or three bytes and one
+  // for the symbol with its move: about 2 bytes a sample (over 5 when each
+  // line, symbol and move carried its differences), and one block beyond.
+  EXPECT_LE(r.BytesHeld(), 60000u * 23u / 10u + 16u * 1024u) << r.BytesHeld();
+  Recording copy = r;
+  symbol(copy, 5, x, y, 4, 3);
+  copy.MoveTo(x, y);
+  point(RecordType::MoveTo, x, y);
+  std::vector<Record> all = copy.Decoded();
+  ASSERT_EQ(all.size(), expected.size());
+  for (size_t k = 0; k < all.size(); ++k) {
+    ASSERT_EQ(all[k].type, expected[k].type) << k;
+    ASSERT_EQ(all[k].v, expected[k].v) << k;
+  }
+}
