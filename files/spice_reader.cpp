@@ -71,7 +71,7 @@ class Listing {
     unsaid_ = false;
     file_.Close();
   }
-  bool Ended() const { return file_.Ended(); }
+  bool Ended() { return file_.Ended(); }
   // The next line; the step text names it, so that a failure shows where
   // it happened.
   std::string_view Next() {
@@ -102,7 +102,7 @@ class Listing {
     number_ = 0;
   }
   // All its bytes.
-  std::string_view Bytes() const { return file_.Bytes(); }
+  std::string_view Bytes() { return file_.Bytes(); }
 
  private:
   DataFile file_;
