@@ -260,10 +260,9 @@ inline unsigned OrderChanges(const float* before, const float* at, const float* 
 // which samples may start a zero crossing or be a local extreme (a byte of
 // bit masks per block, crossings low; the blocks at the ends of the
 // examined range are looked at whole). The pass calls nothing, so the sum
-// stays in a register. The candidates are then taken one by
-// one, in order, by the rules, until their limits. Crossings and extremes
-// look one sample either side; the last two samples of the span are not
-// examined.
+// stays in a register. The candidates are then taken one by one, in order,
+// by the rules, until their limits. Crossings and extremes look one sample
+// either side; the last two samples of the span are not examined.
 void Scan(const float* y, int first, int last, SignalStatistics& st) {
   const int from = std::max(first, 2), to = last - 2;
   // The extremes start from the report's starting values; a sample replaces
