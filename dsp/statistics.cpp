@@ -254,32 +254,15 @@ inline unsigned OrderChanges(const float* before, const float* at, const float* 
 }
 #endif
 
-// The sum of the samples is defined as added in sample order in double (its
-// rounding depends on the order). Every sample is a multiple of the ulp of
-// the smallest nonzero one, 2^q, and so is every partial sum, taken in any
-// order; while the sum of the magnitudes A stays below 2^(q + 53), each of
-// those is exact in double, and the sum is the exact one whatever the order.
-// So the pass adds in four lanes and checks A < 2^(q + 53), with A as
-// computed times 1 + 2^-30 (the rounding of a sum of fewer than 2^23 terms
-// stays below that); otherwise the samples are added again one after the
-// other. NaN and infinities fail the check.
-bool LaneSumIsExact(double magnitudes, float smallest, int count) {
-  if (count >= (1 << 23) || !(magnitudes < HUGE_VAL)) return false;
-  if (magnitudes == 0) return true;
-  int e;
-  std::frexp(smallest, &e);  // smallest in [2^(e-1), 2^e), its ulp 2^(e-24)
-  const int q = std::max(e - 24, -149);
-  return magnitudes * (1 + 0x1p-30) < std::ldexp(1.0, q + 53);
-}
-
-// One pass over samples first..last, four samples at a time: the sum (see
-// LaneSumIsExact), the largest and smallest sample that is not NaN, and
+// One pass over samples first..last: the sum, added in sample order in
+// double (its rounding depends on the order), sets the pace; beside it, four
+// samples at a time, the largest and smallest sample that is not NaN, and
 // which samples may start a zero crossing or be a local extreme (a byte of
 // bit masks per block, crossings low; the blocks at the ends of the
-// examined range are looked at whole). The candidates are then taken one by
-// one, in order, by the rules, until their limits. Crossings and extremes
-// look one sample either side; the last two samples of the span are not
-// examined.
+// examined range are looked at whole). The pass calls nothing, so the sum
+// stays in a register. The candidates are then taken one by one, in order,
+// by the rules, until their limits. Crossings and extremes look one sample
+// either side; the last two samples of the span are not examined.
 void Scan(const float* y, int first, int last, SignalStatistics& st) {
   const int from = std::max(first, 2), to = last - 2;
   // The extremes start from the report's starting values; a sample replaces
@@ -288,21 +271,17 @@ void Scan(const float* y, int first, int last, SignalStatistics& st) {
   // one with the first sample wins.
   float hi = st.maximum, lo = st.minimum;
   int hiAt = 0, loAt = 0;
-  float tiny = std::numeric_limits<float>::infinity();  // smallest nonzero magnitude
-  double lanes[4] = {0, 0, 0, 0}, magnitudes = 0;
+  double sum = 0;
   int l = first;
   thread_local std::vector<uint8_t> masks;
   masks.resize(static_cast<size_t>((last - first + 1) / 4));
   uint8_t* mask = masks.data();
 #ifdef __SSE2__
   // max(v, acc) and min(v, acc) give acc when v is NaN.
-  __m128 vhi = _mm_set1_ps(hi), vlo = _mm_set1_ps(lo), vtiny = _mm_set1_ps(tiny);
+  __m128 vhi = _mm_set1_ps(hi), vlo = _mm_set1_ps(lo);
   __m128i vhiAt = _mm_setzero_si128(), vloAt = _mm_setzero_si128();
   __m128i at = _mm_setr_epi32(l, l + 1, l + 2, l + 3);
   const __m128i four = _mm_set1_epi32(4);
-  const __m128 zero = _mm_setzero_ps(), signs = _mm_set1_ps(-0.0f), infinity = _mm_set1_ps(tiny);
-  const __m128d dsigns = _mm_set1_pd(-0.0);
-  __m128d sum01 = _mm_setzero_pd(), sum23 = _mm_setzero_pd(), abs01 = _mm_setzero_pd(), abs23 = _mm_setzero_pd();
   for (; l + 3 <= last; l += 4, ++mask) {
     __m128 v = _mm_loadu_ps(y + l);
     const __m128i above = _mm_castps_si128(_mm_cmpgt_ps(v, vhi));
@@ -312,23 +291,18 @@ void Scan(const float* y, int first, int last, SignalStatistics& st) {
     vhiAt = _mm_or_si128(_mm_and_si128(above, at), _mm_andnot_si128(above, vhiAt));
     vloAt = _mm_or_si128(_mm_and_si128(below, at), _mm_andnot_si128(below, vloAt));
     at = _mm_add_epi32(at, four);
-    // Magnitudes, zeros as infinity (NaN stays NaN and min passes it by).
-    __m128 magnitude = _mm_or_ps(_mm_andnot_ps(signs, v), _mm_and_ps(_mm_cmpeq_ps(v, zero), infinity));
-    vtiny = _mm_min_ps(magnitude, vtiny);
-    __m128d d01 = _mm_cvtps_pd(v), d23 = _mm_cvtps_pd(_mm_movehl_ps(v, v));
-    sum01 = _mm_add_pd(sum01, d01);
-    sum23 = _mm_add_pd(sum23, d23);
-    abs01 = _mm_add_pd(abs01, _mm_andnot_pd(dsigns, d01));
-    abs23 = _mm_add_pd(abs23, _mm_andnot_pd(dsigns, d23));
+    sum += y[l];
+    sum += y[l + 1];
+    sum += y[l + 2];
+    sum += y[l + 3];
     const bool inside = l >= from && l + 3 <= to;
     *mask = static_cast<uint8_t>(inside ? SignChanges(y + l, y + l + 1) | OrderChanges(y + l - 1, y + l, y + l + 1) << 4
                                         : 0xFFu);
   }
-  float his[4], los[4], tinies[4];
+  float his[4], los[4];
   int hisAt[4], losAt[4];
   _mm_storeu_ps(his, vhi);
   _mm_storeu_ps(los, vlo);
-  _mm_storeu_ps(tinies, vtiny);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(hisAt), vhiAt);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(losAt), vloAt);
   for (int t = 0; t < 4; ++t) {
@@ -340,21 +314,12 @@ void Scan(const float* y, int first, int last, SignalStatistics& st) {
       lo = los[t];
       loAt = losAt[t];
     }
-    if (tinies[t] < tiny) tiny = tinies[t];
   }
-  _mm_storeu_pd(lanes, sum01);
-  _mm_storeu_pd(lanes + 2, sum23);
-  double mags[4];
-  _mm_storeu_pd(mags, abs01);
-  _mm_storeu_pd(mags + 2, abs23);
-  magnitudes = (mags[0] + mags[1]) + (mags[2] + mags[3]);
 #endif
   const int tail = l;
   for (; l <= last; ++l) {
     const float v = y[l];
-    lanes[0] += v;
-    magnitudes += std::fabs(static_cast<double>(v));
-    if (v != 0 && std::fabs(v) < tiny) tiny = std::fabs(v);
+    sum += v;
     if (v > hi) {
       hi = v;
       hiAt = l;
@@ -363,13 +328,6 @@ void Scan(const float* y, int first, int last, SignalStatistics& st) {
       lo = v;
       loAt = l;
     }
-  }
-  double sum;
-  if (LaneSumIsExact(magnitudes, tiny, last - first + 1)) {
-    sum = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
-  } else {
-    sum = 0;
-    for (int k = first; k <= last; ++k) sum += y[k];
   }
   st.sum = sum;
   if (hiAt != 0) {

@@ -176,8 +176,8 @@ TEST_F(Statistics, SignalValuesEqualThePlainLoop) {
       make(300, [&](int k) { return k % 7 ? -3.4028230e38f : -inf; }),
       make(100, [&](int) { return nan; }),
       make(64, [](int) { return 2.0f; }),
-      // Sums added in four lanes only when exact: integers that cancel, and
-      // magnitudes far apart, which must be added one by one.
+      // Sums exact in any order (integers that cancel) and sums whose
+      // rounding depends on the order (magnitudes far apart).
       make(2000, [](int k) { return static_cast<float>(k % 2 ? k : -k + 1); }),
       make(2000, [&](int k) { return k % 3 ? 1e30f * noise(gen) : 1e-30f * noise(gen); }),
       make(2000, [&](int k) { return k % 500 ? noise(gen) : 0x1p-40f; }),
