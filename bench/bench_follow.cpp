@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "core/commands.h"
 #include "core/globals.h"
 #include "core/load_pipeline.h"
@@ -30,7 +31,7 @@ std::string Row(long r) { return std::to_string(r) + ", " + std::to_string(r % 9
 // A window loaded from a fresh file of 10 000 rows, following it.
 std::string LoadFollowed(const char* name) {
   Quiet();
-  std::string path = (std::filesystem::temp_directory_path() / name).string();
+  std::string path = BenchPath(name);
   {
     std::ofstream out(path, std::ios::binary);
     for (long r = 0; r < 10000; ++r) out << Row(r);

@@ -5,6 +5,7 @@
 // polylines onto a QImage or a PDF page; metafile records with plain
 // little-endian writes).
 // The logic headers come first: their records have fields named "signals".
+#include "bench/bench_support.h"
 #include "forms/batch.h"
 #include "plot/wmf_writer.h"
 
@@ -34,7 +35,7 @@ constexpr int kPrintRows = 4000;  // per window, two signals each
 
 std::filesystem::path Folder() {
   static std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() / ("vantorel_bench_output_" + std::to_string(::getpid()));
+    std::filesystem::path d = BenchPath("output");
     std::filesystem::create_directories(d);
     // Fresh settings for the batch runs, away from the user's.
     setenv("windir", d.c_str(), 1);

@@ -24,7 +24,7 @@ constexpr int kRows = 32000;
 
 const std::string& PrintedListing() {
   static const std::string path = [] {
-    std::string p = (std::filesystem::temp_directory_path() / "vantorel_bench_printed.lis").string();
+    std::string p = BenchPath("vantorel_bench_printed.lis");
     std::ofstream out(p, std::ios::binary);
     out << "\nCircuit: bench\n\nNo. of Data Rows : " << kRows << "\n                                bench\n"
         << "                                Transient Analysis  Sun Dec 20 17:34:48  2026\n"

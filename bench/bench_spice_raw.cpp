@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "core/commands.h"
 #include "core/globals.h"
 #include "files/spice_tables.h"
@@ -24,7 +25,7 @@ constexpr int kKept = 32767;
 
 const std::string& RawPath() {
   static const std::string path = [] {
-    std::string p = (std::filesystem::temp_directory_path() / "vantorel_bench_spice.raw").string();
+    std::string p = BenchPath("vantorel_bench_spice.raw");
     std::string text = "Title: bench\nDate: today\nPlotname: Transient Analysis\nFlags: real\nNo. Variables: 7\n"
                        "No. Points: " + std::to_string(kPoints) + "\nVariables:\n\t0\ttime\ttime\n";
     for (int v = 1; v < kVars; ++v) text += "\t" + std::to_string(v) + "\tv(" + std::to_string(v) + ")\tvoltage\n";

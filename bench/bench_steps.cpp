@@ -40,12 +40,15 @@ namespace {
 constexpr int kRows = 32767;
 constexpr int kBinaryRows = 32766;
 
-std::string TempPath(const std::string& name) { return (std::filesystem::temp_directory_path() / name).string(); }
 
 std::string ReadBytes(const std::string& path) {
   std::string bytes;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return bytes;
+  // Room for the whole file first: the time then does not depend on how
+  // earlier benchmarks left the heap.
+  std::error_code ec;
+  bytes.reserve(static_cast<size_t>(std::filesystem::file_size(path, ec)));
   char buffer[1 << 16];
   size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
@@ -58,7 +61,7 @@ const std::string& SpiceFile() {
     // The simulator's layout: each row ends with the iteration count and a
     // ".", which the headings name as NITER (without them every row would
     // be a missing column that asks, and a signal fewer would load).
-    std::string p = TempPath("vantorel_bench_listing_niter.lis");
+    std::string p = BenchPath("vantorel_bench_listing_niter.lis");
     std::ofstream out(p, std::ios::binary);
     out << "Circuit: bench\n\n****     TRANSIENT ANALYSIS         Temperature =   27.000 DEG C\n"
         << std::string(72, '*')
@@ -81,7 +84,7 @@ const std::string& SpiceFile() {
 
 const std::string& BinaryFile() {
   static const std::string path = [] {
-    std::string p = TempPath("vantorel_bench_binary.dat");
+    std::string p = BenchPath("vantorel_bench_binary.dat");
     std::ofstream out(p, std::ios::binary);
     out << "DataSet=Binary,\r\nFile_Type=Binary\r\nNum_Signals= 6\r\nNum_Samples= " << kBinaryRows << "\r\nData\r\n";
     std::mt19937 rng(9);

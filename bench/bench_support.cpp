@@ -17,7 +17,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <random>
 #include <utility>
@@ -68,13 +70,27 @@ std::string MakeRealistic(int rows, int sets) {
 }
 }  // namespace
 
+std::string BenchPath(const std::string& name) {
+  static const std::filesystem::path folder = [] {
+    std::filesystem::path d =
+        std::filesystem::temp_directory_path() / ("vantorel_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(d);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(std::filesystem::temp_directory_path() /
+                                      ("vantorel_bench_" + std::to_string(::getpid())),
+                                  ec);
+    });
+    return d;
+  }();
+  return (folder / name).string();
+}
+
 const std::string& RealisticFile(int rows, int sets) {
   static std::vector<std::pair<std::pair<int, int>, std::string>> made;
   for (const auto& m : made)
     if (m.first == std::make_pair(rows, sets)) return m.second;
-  std::string path = (std::filesystem::temp_directory_path() /
-                      ("vantorel_bench_" + std::to_string(rows) + "x" + std::to_string(sets) + ".dat"))
-                         .string();
+  std::string path = BenchPath("realistic_" + std::to_string(rows) + "x" + std::to_string(sets) + ".dat");
   std::ofstream(path, std::ios::binary) << MakeRealistic(rows, sets);
   made.push_back({{rows, sets}, path});
   return made.back().second;

@@ -20,6 +20,10 @@ void EnsureGuiApplication();
 // with 7 significant digits. Written once per shape into the temp folder.
 const std::string& RealisticFile(int rows, int sets);
 
+// A file name in this run's own folder (removed at exit), so that runs of
+// the benchmarks side by side never read each other's files.
+std::string BenchPath(const std::string& name);
+
 // Fresh globals and a quiet scripted platform for one benchmark; the
 // destructor frees the windows' samples and recordings and installs a
 // platform that outlives the benchmark.
