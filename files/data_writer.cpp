@@ -21,32 +21,6 @@ constexpr char kLineEnd[] = "\r\n";
 // Bytes gathered before they go to the file in one write.
 constexpr size_t kChunk = 256 * 1024;
 
-// Decimal digits of a float as to_chars gives them in scientific form:
-// digits without point and sign, trailing zeros removed, and the power of
-// ten of the first digit.
-struct Digits {
-  char d[12];
-  int count = 0;
-  int exp10 = 0;
-};
-
-void ParseScientific(const char* p, const char* end, Digits& out) {
-  out.count = 0;
-  if (p < end && *p == '-') ++p;
-  for (; p < end && *p != 'e'; ++p)
-    if (*p != '.') out.d[out.count++] = *p;
-  int e = 0;
-  if (p < end) {
-    ++p;
-    bool neg = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    for (; p < end; ++p) e = e * 10 + (*p - '0');
-    if (neg) e = -e;
-  }
-  out.exp10 = e;
-  while (out.count > 1 && out.d[out.count - 1] == '0') --out.count;
-}
-
 // The header lines of one data set, in their order.
 std::string HeaderLines(int slot, bool ascii, int rows, int columns) {
   const PlotWindow& w = WindowTable[slot];
@@ -97,18 +71,19 @@ std::string HeaderLines(int slot, bool ascii, int rows, int columns) {
 void WriteRows(AtomicFile& file, bool ascii, int rows, int columns) {
   std::vector<const float*> col(static_cast<size_t>(columns) + 1);
   for (int k = 0; k <= columns; ++k) col[static_cast<size_t>(k)] = WorkArray.column(k);
-  // Longest row: 16 characters and a comma per value, and the line end.
-  const size_t rowMax = ascii ? (static_cast<size_t>(columns) + 1) * 17 + 2
+  // Longest row: 13 characters and a comma per value, and the line end;
+  // the number texts are written with room for their fixed-size copies.
+  const size_t rowMax = ascii ? (static_cast<size_t>(columns) + 1) * 14 + 2 + kSingleChars
                               : (static_cast<size_t>(columns) + 1) * 4;
   std::vector<char> buf(kChunk + rowMax);
   char* p = buf.data();
   ProgressThrottle throttle;
   for (int j = 1; j <= rows; ++j) {
     if (ascii) {
-      p = AppendSingleText(p, col[0][j]);
+      p += SingleChars(col[0][j], p);
       for (int k = 1; k <= columns; ++k) {
         *p++ = ',';
-        p = AppendSingleText(p, col[static_cast<size_t>(k)][j]);
+        p += SingleChars(col[static_cast<size_t>(k)][j], p);
       }
       *p++ = '\r';
       *p++ = '\n';
@@ -133,63 +108,6 @@ struct ProgressOff {
 };
 
 }  // namespace
-
-char* AppendSingleText(char* out, float v) {
-  if (!std::isfinite(v)) {
-    std::string s = SingleText(v);
-    std::memcpy(out, s.data(), s.size());
-    return out + s.size();
-  }
-  if (v == 0.0f) {
-    *out++ = ' ';
-    *out++ = '0';
-    return out;
-  }
-  char sci[32];
-  auto r = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific);
-  Digits d;
-  ParseScientific(sci, r.ptr, d);
-  if (d.count > 7) {
-    // The shortest exact form needs more than 7 digits: round to 7.
-    r = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, 6);
-    ParseScientific(sci, r.ptr, d);
-  }
-  *out++ = v < 0 ? '-' : ' ';
-  const int e = d.exp10;
-  if (e >= 7 || e < -4) {
-    *out++ = d.d[0];
-    if (d.count > 1) {
-      *out++ = '.';
-      std::memcpy(out, d.d + 1, static_cast<size_t>(d.count - 1));
-      out += d.count - 1;
-    }
-    *out++ = 'E';
-    *out++ = e < 0 ? '-' : '+';
-    int a = e < 0 ? -e : e;
-    if (a >= 100) *out++ = static_cast<char>('0' + a / 100);
-    *out++ = static_cast<char>('0' + (a / 10) % 10);
-    *out++ = static_cast<char>('0' + a % 10);
-    return out;
-  }
-  if (e < 0) {
-    *out++ = '.';
-    for (int z = 0; z < -e - 1; ++z) *out++ = '0';
-    std::memcpy(out, d.d, static_cast<size_t>(d.count));
-    return out + d.count;
-  }
-  const int intLen = e + 1;
-  if (d.count <= intLen) {
-    std::memcpy(out, d.d, static_cast<size_t>(d.count));
-    out += d.count;
-    for (int z = d.count; z < intLen; ++z) *out++ = '0';
-    return out;
-  }
-  std::memcpy(out, d.d, static_cast<size_t>(intLen));
-  out += intLen;
-  *out++ = '.';
-  std::memcpy(out, d.d + intLen, static_cast<size_t>(d.count - intLen));
-  return out + (d.count - intLen);
-}
 
 std::string WrittenSignalName(const PlotWindow& w, int j) {
   const std::string& name = w.signalNames[static_cast<size_t>(j)];

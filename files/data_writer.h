@@ -24,7 +24,3 @@ void WriteDataFile(const std::string& path, const std::string& fileType, const S
 // equation while the name is still a default one (see the definition).
 std::string WrittenSignalName(const PlotWindow& w, int j);
 
-// Appends the general number text of v, the same text SingleText(v) gives,
-// at `out` and returns the end. `out` needs room for 16 characters. This is
-// the writer's fast path for many values.
-char* AppendSingleText(char* out, float v);

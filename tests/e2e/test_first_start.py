@@ -19,9 +19,11 @@ def pos_size(app):
 
 def main_window_id(app):
     """The X window of the main window (the largest one named Vantorel)."""
-    ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Vantorel"], env=app.env,
-                         capture_output=True, text=True).stdout.split()
-    expect(ids, "no main window on the display")
+    # The program answers its probe before the window manager has mapped
+    # the window: wait until the display shows it.
+    ids = wait_for(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Vantorel"],
+                                          env=app.env, capture_output=True, text=True).stdout.split(),
+                   10, "the main window on the display")
 
     def width(i):
         shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", i], env=app.env, capture_output=True,

@@ -289,19 +289,19 @@ TEST_F(DataWriter, ProgressIsShownAtMostEvery300Ms) {
   EXPECT_FALSE(platform->progressVisible);
 }
 
-TEST(SingleTextFastPath, GivesTheSameTextAsSingleText) {
+TEST(SingleTextInPlace, GivesTheSameTextAsSingleText) {
   const float fixed[] = {0.0f, -0.0f, 0.5f, -0.5f, -2.25f, 1.0f, 10.0f, 1e6f, 9999999.0f, 1e7f,
                          12345678.0f, 1e-4f, 9.9999e-5f, 0.000123456789f, 3.402823E+38f,
                          -3.402823E+38f, 1e-38f, 1.4e-45f, 123.456f, 0.1f, 1.0f / 3.0f, 65536.0f,
                          std::numeric_limits<float>::infinity(), std::nanf("")};
-  char buf[32];
-  for (float v : fixed) EXPECT_EQ(std::string(buf, AppendSingleText(buf, v)), SingleText(v)) << v;
+  char buf[kSingleChars];
+  for (float v : fixed) EXPECT_EQ(std::string(buf, SingleChars(v, buf)), SingleText(v)) << v;
   std::mt19937 rng(7);
   for (int i = 0; i < 200000; ++i) {
     float v = std::bit_cast<float>(static_cast<uint32_t>(rng()));
-    ASSERT_EQ(std::string(buf, AppendSingleText(buf, v)), SingleText(v)) << v;
+    ASSERT_EQ(std::string(buf, SingleChars(v, buf)), SingleText(v)) << v;
     float u = static_cast<float>(static_cast<int>(rng() % 2000001) - 1000000) / 1000.0f;
-    ASSERT_EQ(std::string(buf, AppendSingleText(buf, u)), SingleText(u)) << u;
+    ASSERT_EQ(std::string(buf, SingleChars(u, buf)), SingleText(u)) << u;
   }
 }
 
