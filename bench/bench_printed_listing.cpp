@@ -63,14 +63,7 @@ void BM_ReadPrintedListing(benchmark::State& state) {
 void BM_ReadPrintedListing_Reference(benchmark::State& state) {
   std::vector<float> values(static_cast<size_t>(kRows) * 6);
   for (auto _ : state) {
-    std::string bytes;
-    {
-      std::FILE* f = std::fopen(PrintedListing().c_str(), "rb");
-      char buffer[1 << 16];
-      size_t n;
-      while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-      std::fclose(f);
-    }
+    std::string bytes = ReadWholeFile(PrintedListing());
     size_t v = 0;
     const char* p = bytes.data();
     const char* end = p + bytes.size();

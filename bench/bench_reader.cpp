@@ -46,17 +46,7 @@ void BM_ReadDataFile_Reference(benchmark::State& state) {
   const std::string& path = RealisticFile(rows, 1);
   std::vector<float> values(static_cast<size_t>(rows + 1) * 7);
   for (auto _ : state) {
-    std::string bytes;
-    // Room for the whole file first: growing by doubling would make the
-    // time depend on how earlier benchmarks left the heap.
-    bytes.reserve(static_cast<size_t>(std::filesystem::file_size(path)));
-    {
-      std::FILE* f = std::fopen(path.c_str(), "rb");
-      char buffer[1 << 16];
-      size_t n;
-      while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-      std::fclose(f);
-    }
+    std::string bytes = ReadWholeFile(path);
     size_t v = 0;
     const char* p = bytes.data();
     const char* end = p + bytes.size();

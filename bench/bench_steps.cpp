@@ -41,21 +41,6 @@ constexpr int kRows = 32767;
 constexpr int kBinaryRows = 32766;
 
 
-std::string ReadBytes(const std::string& path) {
-  std::string bytes;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return bytes;
-  // Room for the whole file first: the time then does not depend on how
-  // earlier benchmarks left the heap.
-  std::error_code ec;
-  bytes.reserve(static_cast<size_t>(std::filesystem::file_size(path, ec)));
-  char buffer[1 << 16];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-  std::fclose(f);
-  return bytes;
-}
-
 const std::string& SpiceFile() {
   static const std::string path = [] {
     // The simulator's layout: each row ends with the iteration count and a
@@ -124,7 +109,7 @@ void BM_ReadSpiceListing(benchmark::State& state) {
 void BM_ReadSpiceListing_Reference(benchmark::State& state) {
   std::vector<float> values(32000 * 6);
   for (auto _ : state) {
-    std::string bytes = ReadBytes(SpiceFile());
+    std::string bytes = ReadWholeFile(SpiceFile());
     size_t v = 0;
     const char* p = bytes.data();
     const char* end = p + bytes.size();
@@ -160,7 +145,7 @@ void BM_ReadBinaryFile(benchmark::State& state) {
 void BM_ReadBinaryFile_Reference(benchmark::State& state) {
   std::vector<float> values(static_cast<size_t>(kBinaryRows) * 7);
   for (auto _ : state) {
-    std::string bytes = ReadBytes(BinaryFile());
+    std::string bytes = ReadWholeFile(BinaryFile());
     size_t data = bytes.find("Data\r\n") + 6;
     std::memcpy(values.data(), bytes.data() + data, std::min(values.size() * 4, bytes.size() - data));
     benchmark::DoNotOptimize(values.data());

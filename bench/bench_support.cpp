@@ -86,6 +86,19 @@ std::string BenchPath(const std::string& name) {
   return (folder / name).string();
 }
 
+std::string ReadWholeFile(const std::string& path) {
+  std::string bytes;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return bytes;
+  std::error_code ec;
+  bytes.reserve(static_cast<size_t>(std::filesystem::file_size(path, ec)));
+  char buffer[1 << 16];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+  std::fclose(f);
+  return bytes;
+}
+
 const std::string& RealisticFile(int rows, int sets) {
   static std::vector<std::pair<std::pair<int, int>, std::string>> made;
   for (const auto& m : made)

@@ -24,6 +24,11 @@ const std::string& RealisticFile(int rows, int sets);
 // the benchmarks side by side never read each other's files.
 std::string BenchPath(const std::string& name);
 
+// The bytes of a file as the bare references read them: into room reserved
+// for the whole file, so their time does not depend on how earlier
+// benchmarks left the heap.
+std::string ReadWholeFile(const std::string& path);
+
 // Fresh globals and a quiet scripted platform for one benchmark; the
 // destructor frees the windows' samples and recordings and installs a
 // platform that outlives the benchmark.

@@ -60,22 +60,15 @@ DashPattern DashPattern::For(Qt::PenStyle style) {
   return d;
 }
 
-void PixelCanvas::Line(QPoint a, QPoint b, QRgb color, DashState* dash) {
-  if (!valid()) return;
+// The pixels of the line from a to b that lie on the canvas, walked along
+// the major axis from its smaller end; on(m) says for each pixel in turn
+// (m its major coordinate) whether it is painted.
+template <class On>
+void PixelCanvas::Walk(QPoint a, QPoint b, QRgb color, On on) {
   long long x1 = a.x(), y1 = a.y(), x2 = b.x(), y2 = b.y();
-  const DashPattern* pattern = dash && dash->pattern && dash->pattern->length > 0 ? dash->pattern : nullptr;
-  if (pattern) {
-    // The pattern runs on from a, also over the parts cut off at the edges.
-    const long long length = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
-    const int start = dash->phase;
-    dash->phase = static_cast<int>((start + length) % pattern->length);
-    DashedLine(a, b, color, *pattern, start);
-    return;
-  }
   if (std::max(x1, x2) < left_ || std::min(x1, x2) > right_ || std::max(y1, y2) < top_ || std::min(y1, y2) > bottom_)
     return;
-  if (x1 == x2) return Column(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(y2), color);
-  const bool xMajor = (x2 > x1 ? x2 - x1 : x1 - x2) >= (y2 > y1 ? y2 - y1 : y1 - y2);
+  const bool xMajor = std::abs(x2 - x1) >= std::abs(y2 - y1);
   if (!xMajor) {
     // Walk along y: the same as along x with the axes swapped.
     std::swap(x1, y1);
@@ -87,19 +80,26 @@ void PixelCanvas::Line(QPoint a, QPoint b, QRgb color, DashState* dash) {
   }
   const long long lowMajor = xMajor ? left_ : top_, highMajor = xMajor ? right_ : bottom_;
   const long long lowMinor = xMajor ? top_ : left_, highMinor = xMajor ? bottom_ : right_;
-  const long long dx = x2 - x1, dy = y2 - y1, d = 2 * dx, step = 2 * dy;
   const long long from = std::max(x1, lowMajor), to = std::min(x2, highMajor);
+  auto put = [&](long long m, long long minor) {
+    if (minor < lowMinor || minor > highMinor) return;
+    if (xMajor)
+      Row(static_cast<int>(minor))[m] = color;
+    else
+      Row(static_cast<int>(m))[minor] = color;
+  };
+  const long long dx = x2 - x1, dy = y2 - y1;
+  if (dx == 0) {
+    // A single pixel.
+    if (from <= to && on(from)) put(from, y1);
+    return;
+  }
   // minor(m) = y1 + floor(((m - x1) * 2dy + dx) / 2dx), kept as quotient and remainder.
+  const long long d = 2 * dx, step = 2 * dy;
   long long n = (from - x1) * step + dx;
   long long q = FloorDiv(n, d), r = n - q * d;
   for (long long m = from; m <= to; ++m) {
-    const long long minor = y1 + q;
-    if (minor >= lowMinor && minor <= highMinor) {
-      if (xMajor)
-        Row(static_cast<int>(minor))[m] = color;
-      else
-        Row(static_cast<int>(m))[minor] = color;
-    }
+    if (on(m)) put(m, y1 + q);
     r += step;
     if (r >= d) {
       r -= d;
@@ -111,68 +111,31 @@ void PixelCanvas::Line(QPoint a, QPoint b, QRgb color, DashState* dash) {
   }
 }
 
-void PixelCanvas::DashedLine(QPoint a, QPoint b, QRgb color, const DashPattern& pattern, int phase) {
-  long long x1 = a.x(), y1 = a.y(), x2 = b.x(), y2 = b.y();
-  if (std::max(x1, x2) < left_ || std::min(x1, x2) > right_ || std::max(y1, y2) < top_ || std::min(y1, y2) > bottom_)
-    return;
-  const bool xMajor = std::abs(x2 - x1) >= std::abs(y2 - y1);
-  if (!xMajor) {
-    std::swap(x1, y1);
-    std::swap(x2, y2);
+void PixelCanvas::Line(QPoint a, QPoint b, QRgb color, DashState* dash) {
+  if (!valid()) return;
+  const DashPattern* pattern = dash && dash->pattern && dash->pattern->length > 0 ? dash->pattern : nullptr;
+  if (!pattern) {
+    if (a.x() == b.x()) return Column(a.x(), a.y(), b.y(), color);
+    return Walk(a, b, color, [](long long) { return true; });
   }
-  // Pixels are counted from a, the line's start, whichever way it runs.
-  const bool reversed = x1 > x2;
-  const long long startMajor = x1;
-  if (reversed) {
-    std::swap(x1, x2);
-    std::swap(y1, y2);
-  }
-  const long long lowMajor = xMajor ? left_ : top_, highMajor = xMajor ? right_ : bottom_;
-  const long long lowMinor = xMajor ? top_ : left_, highMinor = xMajor ? bottom_ : right_;
-  const long long dx = x2 - x1, dy = y2 - y1;
-  const long long from = std::max(x1, lowMajor), to = std::min(x2, highMajor);
-  if (from > to) return;
-  const int n = pattern.length;
-  // The pattern index of pixel `from`, then one step per pixel (back for a
-  // line that runs towards smaller coordinates).
-  long long k = reversed ? startMajor - from : from - startMajor;
-  int index = static_cast<int>((phase + k) % n);
-  auto step = [&] {
-    if (reversed)
+  // The pattern runs on from a, also over the parts cut off at the edges:
+  // pixels are counted from a, whichever way the line runs.
+  const long long length = std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y()));
+  const int phase = dash->phase, n = pattern->length;
+  dash->phase = static_cast<int>((phase + length) % n);
+  const bool xMajor = std::abs(b.x() - a.x()) >= std::abs(b.y() - a.y());
+  const long long startMajor = xMajor ? a.x() : a.y(), endMajor = xMajor ? b.x() : b.y();
+  const bool reversed = startMajor > endMajor;
+  int index = -1;
+  Walk(a, b, color, [&](long long m) {
+    // The pattern index of the first pixel walked, then one step per pixel
+    // (back for a line that runs towards smaller coordinates).
+    if (index < 0)
+      index = static_cast<int>((phase + (reversed ? startMajor - m : m - startMajor)) % n);
+    else if (reversed)
       index = index == 0 ? n - 1 : index - 1;
     else
       index = index + 1 == n ? 0 : index + 1;
-  };
-  if (dx == 0) {
-    // A single pixel.
-    const long long minor = y1;
-    if (minor >= lowMinor && minor <= highMinor && pattern.on[static_cast<size_t>(index)]) {
-      if (xMajor)
-        Row(static_cast<int>(minor))[from] = color;
-      else
-        Row(static_cast<int>(from))[minor] = color;
-    }
-    return;
-  }
-  const long long d = 2 * dx, stepMinor = 2 * dy;
-  long long num = (from - x1) * stepMinor + dx;
-  long long q = FloorDiv(num, d), r = num - q * d;
-  for (long long m = from; m <= to; ++m) {
-    const long long minor = y1 + q;
-    if (pattern.on[static_cast<size_t>(index)] && minor >= lowMinor && minor <= highMinor) {
-      if (xMajor)
-        Row(static_cast<int>(minor))[m] = color;
-      else
-        Row(static_cast<int>(m))[minor] = color;
-    }
-    step();
-    r += stepMinor;
-    if (r >= d) {
-      r -= d;
-      ++q;
-    } else if (r < 0) {
-      r += d;
-      --q;
-    }
-  }
+    return pattern->on[static_cast<size_t>(index)];
+  });
 }

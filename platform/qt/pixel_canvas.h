@@ -48,7 +48,8 @@ class PixelCanvas {
   QRgb At(int x, int y) const { return Row(y)[x]; }
 
  private:
-  void DashedLine(QPoint a, QPoint b, QRgb color, const DashPattern& pattern, int phase);
+  template <class On>
+  void Walk(QPoint a, QPoint b, QRgb color, On on);
   uint32_t* Row(int y) const { return reinterpret_cast<uint32_t*>(bits_ + static_cast<qsizetype>(y) * stride_); }
   uchar* bits_ = nullptr;
   qsizetype stride_ = 0;
