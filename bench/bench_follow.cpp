@@ -11,9 +11,10 @@
 #include "bench/bench_support.h"
 #include "core/commands.h"
 #include "core/globals.h"
-#include "core/load_pipeline.h"
-#include "files/follow_file.h"
+#include "workbench/load_pipeline.h"
+#include "workbench/follow_file.h"
 #include "platform/testing/scripted_platform.h"
+#include "workbench/reset.h"
 
 namespace {
 

@@ -5,10 +5,11 @@
 #include "core/globals.h"
 #include "core/window_data.h"
 #include "plot/draw_context.h"
-#include "plot/draw_plot.h"
-#include "plot/hover.h"
+#include "workbench/draw_plot.h"
+#include "workbench/hover.h"
 #include "plot/scaling.h"
 #include "platform/testing/scripted_platform.h"
+#include "workbench/reset.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +24,7 @@ constexpr int kSamples = 32767, kSignals = 6, kWidth = 1000, kHeight = 800;
 // other benchmarks' state does not leak in.
 std::unique_ptr<ScriptedPlatform> SetUpWindow() {
   ResetGlobals();
-  ResetDrawing();
+  ResetDrawingAndViews();
   auto platform = std::make_unique<ScriptedPlatform>();
   platform->answerAllQuietly = true;
   AppOptions.numDigits = 7;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/globals.h"
-#include "files/link_items.h"
+#include "workbench/link_items.h"
 
 namespace {
 

@@ -17,13 +17,14 @@
 #include "core/globals.h"
 #include "core/window_data.h"
 #include "plot/draw_context.h"
-#include "plot/draw_plot.h"
+#include "workbench/draw_plot.h"
 #include "plot/range_boxes.h"
 #include "plot/recording.h"
-#include "plot/replay.h"
+#include "workbench/replay.h"
 #include "plot/scaling.h"
 #include "platform/qt/recording_painter.h"
 #include "platform/testing/scripted_platform.h"
+#include "workbench/reset.h"
 
 #include <benchmark/benchmark.h>
 
@@ -80,7 +81,7 @@ void LoadAndShow(benchmark::State& state, int rows, int sets) {
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   for (auto _ : state) {
     ResetGlobals();
-    ResetDrawing();
+    ResetDrawingAndViews();
     BenchOptions(kWidth, kHeight);
     if (LoadThroughPipeline(path) != sets) state.SkipWithError("the file did not load");
     for (int s = 1; s <= sets; ++s) ReplayOnto(image, s);

@@ -17,6 +17,7 @@
 #include "bench/bench_support.h"
 #include "core/globals.h"
 #include "files/spice_tables.h"
+#include "workbench/reset.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "core/globals.h"
 #include "files/data_reader.h"
 #include "platform/testing/scripted_platform.h"
+#include "workbench/reset.h"
 
 namespace {
 

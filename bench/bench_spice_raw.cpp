@@ -16,6 +16,7 @@
 #include "core/globals.h"
 #include "files/spice_tables.h"
 #include "platform/testing/scripted_platform.h"
+#include "workbench/reset.h"
 
 namespace {
 

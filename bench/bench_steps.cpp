@@ -31,6 +31,8 @@
 #include "dsp/window_spectrum.h"
 #include "files/data_reader.h"
 #include "files/spice_tables.h"
+#include "workbench/reset.h"
+#include "workbench/statistics_report.h"
 
 #ifdef VT_HAVE_FFTW
 #include <fftw3.h>

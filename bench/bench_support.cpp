@@ -3,11 +3,12 @@
 // The logic headers come first: their records have fields named "signals".
 #include "core/commands.h"
 #include "core/globals.h"
-#include "core/load_pipeline.h"
+#include "workbench/load_pipeline.h"
 #include "plot/draw_context.h"
 #include "plot/recording.h"
-#include "plot/replay.h"
+#include "workbench/replay.h"
 #include "platform/testing/scripted_platform.h"
+#include "workbench/reset.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -123,14 +124,14 @@ BenchState::BenchState() {
   ResetGlobals();
   ResetCommands();
   ResetPipelineSteps();
-  ResetDrawing();
+  ResetDrawingAndViews();
 }
 
 BenchState::~BenchState() {
   ResetGlobals();
   ResetCommands();
   ResetPipelineSteps();
-  ResetDrawing();
+  ResetDrawingAndViews();
   // Nothing may reach a destroyed platform: the next benchmark installs its
   // own, this one stays for whatever runs between them.
   static ScriptedPlatform* idle = QuietPlatform(new ScriptedPlatform());

@@ -6,6 +6,7 @@
 #include "bench/bench_support.h"
 #include "core/globals.h"
 #include "core/window_data.h"
+#include "workbench/reset.h"
 
 namespace {
 void Setup() {

@@ -19,6 +19,7 @@
 #include "core/window_data.h"
 #include "files/data_writer.h"
 #include "platform/testing/scripted_platform.h"
+#include "workbench/reset.h"
 
 namespace {
 

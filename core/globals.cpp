@@ -1,9 +1,8 @@
 #include "core/globals.h"
 
+#include <cstring>
+
 #include "core/window_data.h"
-#include "core/work_guard.h"
-#include "files/links.h"
-#include "plot/draw_context.h"
 
 std::array<PlotWindow, kMaxSlots + 1> WindowTable;
 std::array<SampleMatrix, kMaxSlots + 1> SlotSamples;
@@ -17,8 +16,14 @@ PrintSettingsRecord PrintSettings;
 int16_t OutputTarget = 0;
 Flag ExitAfterLoad = kFalse;
 int16_t LinkState = 0;
+bool FollowNewWindows = false;
+std::array<int8_t, kMaxSlots + 1> FollowHeaderRequest = [] {
+  std::array<int8_t, kMaxSlots + 1> a{};
+  a.fill(-1);
+  return a;
+}();
 
-void ResetGlobals() {
+void ResetModel() {
   for (auto& w : WindowTable) w = PlotWindow{};
   for (auto& m : SlotSamples) m = SampleMatrix{};
   for (auto& f : WindowForms) f = WindowControls{};
@@ -32,9 +37,6 @@ void ResetGlobals() {
   OutputTarget = 0;
   ExitAfterLoad = kFalse;
   LinkState = 0;
-  ResetDrawing();
-  ResetLinks();
-  ResetWorkGuard();
 }
 
 void SampleMatrix::Redim(int newSamples, int newSignals) {

@@ -1,6 +1,7 @@
 // The single instances of the records. All state is global, lives for the
-// whole run and is read and written directly; ResetGlobals() puts every one
-// back to its start value.
+// whole run and is read and written directly; ResetModel() puts every one
+// back to its start value (ResetGlobals() of workbench/reset.h resets every
+// layer's state, this one's included).
 #pragma once
 #include <algorithm>
 #include <array>
@@ -20,7 +21,12 @@ extern int16_t OutputTarget;   // 0 screen, 1 print after load, -1 printing, 2 m
 extern Flag ExitAfterLoad;
 extern int16_t LinkState;      // 0 idle, 1 link open, -1 link data loading, 2 source/command done, 3 command running
 
-void ResetGlobals();
+// The setting for new windows: windows loaded from a file follow it.
+extern bool FollowNewWindows;
+// Header entry follow=on/off of the running load, per slot: 1 on, 0 off, -1 not given.
+extern std::array<int8_t, kMaxSlots + 1> FollowHeaderRequest;
+
+void ResetModel();
 
 // A slot is in use exactly when its data set name is not empty.
 inline bool SlotInUse(int slot) {

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 
 bool LoadAbortRequested = false;
+int PaintingSlot = 0;
 
 void SetStatusText(const std::string& text) { PUi().SetStatusCaption(" " + text); }
 

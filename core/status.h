@@ -43,3 +43,8 @@ void EnableWindowCommands(bool enable);
 // gets through). A focus change among them may note another window as
 // current; the running operation goes on with its own, so it is put back.
 void LetEventsRun();
+
+// The slot whose picture box paints now, 0 when none: a paint lets no
+// events run (the window system forbids painting again from inside one).
+extern int PaintingSlot;
+inline bool PaintInProgress() { return PaintingSlot != 0; }

@@ -1,8 +1,9 @@
-// Moving samples between a slot's storage and the WorkArray, preparing a
-// window record, and switching the current context. Slot numbers outside
-// 1..12 make the copy procedures do nothing.
+// Moving samples between a slot's storage and the WorkArray and preparing a
+// window record (workbench/context.h switches the working context). Slot
+// numbers outside 1..12 make the copy procedures do nothing.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,21 +15,13 @@ void InitWindowRecord(int source, int target);
 void MapAllSignals(int slot);
 void CommitWindowData(int slot);
 void CopyMappedSignals(int slot);
-void SwitchContext();
-// The steps of SwitchContext without its status texts and pointer: a paint
-// of another window puts the working context back with it.
-void RestoreContext();
-void FocusActiveWindow();
+// Told the slot whose data set CommitWindowData replaced (the program
+// forgets that window's zooms); unset, nothing more happens.
+extern std::function<void(int slot)> WindowDataCommitted;
 // The slot whose samples the WorkArray holds (the last one loaded into it
 // or stored from it); 0 when the WorkArray holds something else, such as
 // the rows of a load.
 extern int WorkArraySlot;
-// Before a command works on samples: the window that has the focus is the
-// working context, its samples in the WorkArray. A window chosen elsewhere
-// (the Signal Panel's list, a paint) leaves CurrentWindow on it without its
-// samples; such a command would otherwise mix one window's record with
-// another's samples.
-void UseFocusedWindow();
 void ResetLoadRequest();
 
 // Two-way name tables: code -> word (empty for an unknown code) and word ->

@@ -13,9 +13,8 @@
 #include <vector>
 
 #include "core/fault.h"
-#include "core/file_operations.h"
 #include "core/globals.h"
-#include "core/load_pipeline.h"
+#include "files/load_slots.h"
 #include "core/numbers.h"
 #include "core/status.h"
 #include "core/window_data.h"
@@ -606,7 +605,7 @@ void ReadDataFile() {
     AppState.busyCode = kBusyLoading;
     // A read that ran its data sets (not a command) ends with the File
     // Operations dialog out of the way of the new windows.
-    if (!command && FileDialog.visible) HideFileDialog();
+    if (!command) HideFileDialogForReading();
   } catch (const LoadStopped&) {
     ReportLoadError(st, kLoadStoppedText);
   } catch (const Fault& f) {

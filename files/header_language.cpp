@@ -11,14 +11,26 @@
 #include "files/data_reader.h"
 #include "files/name_tables.h"
 #include "files/settings.h"
-#include "files/follow_file.h"
 #include "files/value_split.h"
 #include "platform/platform.h"
-#include "plot/draw_plot.h"
-#include "plot/interaction.h"
 #include "plot/scaling.h"
 
 std::string LoadStepText;
+
+namespace {
+HeaderHooks g_hooks;
+
+template <typename... Args>
+void Ask(const std::function<void(Args...)>& hook, Args... args) {
+  if (hook) hook(args...);
+}
+void DrawPlot() { Ask(g_hooks.drawPlot); }
+void DrawMarker() { Ask(g_hooks.drawMarker); }
+void ToggleReference() { Ask(g_hooks.toggleReference); }
+void ZoomAtMarker(bool in) { Ask(g_hooks.zoomAtMarker, in); }
+}  // namespace
+
+HeaderHooks& HeaderHook() { return g_hooks; }
 std::array<bool, 13> EntrySlotsUsed{};
 
 void StopLoad(const std::string& reason) {

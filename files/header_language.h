@@ -5,6 +5,7 @@
 // the pending load, the options and the global modes.
 #pragma once
 #include <array>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,6 +18,16 @@ extern std::string LoadStepText;
 // quietly and do nothing: a file read again for a window that follows it
 // must not move the main window, rewrite the settings or print.
 extern bool HeaderCommandsHeld;
+
+// What the entries that act on the program (active, redraw, rescale,
+// marker, zoom) ask of it; unset hooks do nothing.
+struct HeaderHooks {
+  std::function<void()> drawPlot;         // the current window drawn anew
+  std::function<void()> drawMarker;       // its marker and readout shown
+  std::function<void()> toggleReference;  // the reference set at the marker, or removed
+  std::function<void(bool in)> zoomAtMarker;
+};
+HeaderHooks& HeaderHook();
 
 // Thrown by a check of the reader or of the header language that stops the
 // load; LoadStepText then holds the reason ("User abort", "Need at least 2

@@ -4,6 +4,7 @@
 // it is atomic, so a crash or a full disk never leaves a damaged file.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ extern MainWindowPlacement SavedPlacement;
 // is none). May end the program when the user declines to replace a section
 // of another version.
 void ReadSettings();
+// What reading the settings asks of the program; unset hooks do nothing.
+struct SettingsHooks {
+  std::function<void()> shutDown;  // the user declined a section of another version
+};
+SettingsHooks& SettingsHook();
 // Rewrites the section's lines with the current values; false (after the
 // WIN.INI error message) when the file could not be written, WIN.INI then
 // being left as it was.

@@ -6,8 +6,6 @@
 #include "core/fault.h"
 #include "core/globals.h"
 #include "core/numbers.h"
-#include "core/startup.h"
-#include "files/follow_file.h"
 #include "files/ini_file.h"
 #include "files/settings.h"
 #include "files/settings_section.h"
@@ -293,6 +291,11 @@ bool ReplaceIni(const std::string& content) {
 
 }  // namespace
 
+SettingsHooks& SettingsHook() {
+  static SettingsHooks hooks;
+  return hooks;
+}
+
 void ReadSettings() {
   SettingsBusy busy;
   SavedPlacement.positionRead = false;
@@ -330,7 +333,7 @@ void ReadSettings() {
     // A section written in this call holds no place of the user's yet.
     if (rewritten) SavedPlacement.positionRead = false;
     if (r == SectionResult::Cancelled) {
-      ShutDown();
+      if (SettingsHook().shutDown) SettingsHook().shutDown();
       return;
     }
     if (r == SectionResult::ReplaceVersion) {

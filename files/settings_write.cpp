@@ -9,7 +9,6 @@
 #include "core/fault.h"
 #include "core/globals.h"
 #include "core/numbers.h"
-#include "files/follow_file.h"
 #include "files/ini_file.h"
 #include "files/settings.h"
 #include "files/settings_section.h"

@@ -12,9 +12,8 @@
 #include <vector>
 
 #include "core/fault.h"
-#include "core/file_operations.h"
 #include "core/globals.h"
-#include "core/load_pipeline.h"
+#include "files/load_slots.h"
 #include "core/numbers.h"
 #include "core/status.h"
 #include "core/window_data.h"
@@ -333,7 +332,7 @@ void FreeSlot(int slot) {
 void Finish(Listing& listing) {
   listing.Close();
   PUi().SetProgress(0, false);
-  if (FileDialog.visible) HideFileDialog();
+  HideFileDialogForReading();
   PUi().SetBusyPointer(false);
 }
 

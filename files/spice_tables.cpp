@@ -9,9 +9,8 @@
 #include <utility>
 
 #include "core/fault.h"
-#include "core/file_operations.h"
 #include "core/globals.h"
-#include "core/load_pipeline.h"
+#include "files/load_slots.h"
 #include "core/numbers.h"
 #include "core/status.h"
 #include "core/window_data.h"
@@ -42,7 +41,7 @@ std::string LowerText(std::string_view s) {
 
 void FinishSpiceRead() {
   PUi().SetProgress(0, false);
-  if (FileDialog.visible) HideFileDialog();
+  HideFileDialogForReading();
   PUi().SetBusyPointer(false);
 }
 

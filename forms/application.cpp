@@ -15,9 +15,9 @@
 
 #include "core/globals.h"
 #include "core/report.h"
-#include "core/startup.h"
+#include "workbench/startup.h"
 #include "core/status.h"
-#include "files/links.h"
+#include "workbench/links.h"
 #include "forms/e2e_probe.h"
 #include "forms/main_window.h"
 #include "forms/printer_port.h"
@@ -25,6 +25,7 @@
 #include "forms/status_panel.h"
 #include "platform/qt/qt_link.h"
 #include "platform/qt/qt_platform.h"
+#include "workbench/reset.h"
 
 namespace {
 

@@ -14,18 +14,20 @@
 
 #include "core/fault.h"
 #include "core/globals.h"
-#include "core/load_pipeline.h"
-#include "core/startup.h"
+#include "workbench/load_pipeline.h"
+#include "workbench/startup.h"
 #include "core/window_data.h"
 #include "files/settings.h"
 #include "forms/picture_export.h"
 #include "forms/printer_port.h"
 #include "plot/draw_context.h"
-#include "plot/draw_plot.h"
-#include "plot/metafile_export.h"
-#include "plot/printing.h"
+#include "workbench/draw_plot.h"
+#include "workbench/metafile_export.h"
+#include "workbench/printing.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_platform.h"
+#include "workbench/context.h"
+#include "workbench/reset.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "core/globals.h"
 #include "plot/draw_context.h"
 #include "plot/recording.h"
-#include "plot/replay.h"
+#include "workbench/replay.h"
 
 #include <QAbstractButton>
 #include <QApplication>

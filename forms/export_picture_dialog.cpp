@@ -20,7 +20,7 @@
 #include "core/report.h"
 #include "core/status.h"
 #include "forms/picture_export.h"
-#include "plot/metafile_export.h"
+#include "workbench/metafile_export.h"
 #include "platform/platform.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/file_operations.h"
+#include "workbench/file_operations.h"
 #include "forms/main_window.h"
 #include "forms/tool_help.h"
 #include "forms/twips.h"

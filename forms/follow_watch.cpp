@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "files/follow_file.h"
+#include "workbench/follow_file.h"
 #include "files/load_notices.h"
 #include "core/globals.h"
 #include "platform/platform.h"

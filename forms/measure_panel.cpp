@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "platform/platform.h"
-#include "plot/measure.h"
+#include "workbench/measure.h"
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }

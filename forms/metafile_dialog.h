@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "plot/metafile_export.h"
+#include "workbench/metafile_export.h"
 
 class QWidget;
 

@@ -18,7 +18,7 @@
 
 #include "core/commands.h"
 #include "core/globals.h"
-#include "core/startup.h"
+#include "workbench/startup.h"
 #include "core/status.h"
 #include "forms/main_window.h"
 #include "forms/status_panel.h"

@@ -5,7 +5,7 @@
 #pragma once
 #include <QDialog>
 
-#include "core/options_logic.h"
+#include "workbench/options_logic.h"
 
 class MainWindow;
 class QCheckBox;

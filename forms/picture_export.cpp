@@ -11,8 +11,8 @@
 
 #include "core/globals.h"
 #include "forms/printer_port.h"
-#include "plot/printing.h"
-#include "plot/replay.h"
+#include "workbench/printing.h"
+#include "workbench/replay.h"
 #include "platform/platform.h"
 #include "platform/qt/recording_painter.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/globals.h"
 #include "platform/qt/recording_painter.h"
-#include "plot/overlay.h"
+#include "workbench/overlay.h"
 
 namespace {
 // The object name of the active form, as the paint rules need it.

@@ -1,7 +1,7 @@
 // Paints a slot's plot area: the paint rules, then the recorded picture,
 // then the figures of active mode in XOR; and the key codes of the area.
 #pragma once
-#include "plot/replay.h"
+#include "workbench/replay.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -8,9 +8,9 @@
 #include "core/globals.h"
 #include "forms/plot_paint.h"
 #include "forms/plot_window.h"
-#include "plot/hover.h"
-#include "plot/wheel_zoom.h"
-#include "plot/zoom_history.h"
+#include "workbench/hover.h"
+#include "workbench/wheel_zoom.h"
+#include "workbench/zoom_history.h"
 
 namespace {
 constexpr int kWheelStep = 120;  // one notch of a wheel, eighths of a degree

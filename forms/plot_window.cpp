@@ -5,11 +5,11 @@
 #include <QPainter>
 
 #include "core/globals.h"
-#include "plot/interaction.h"
+#include "workbench/interaction.h"
 #include "plot/range_boxes.h"
-#include "plot/replay.h"
-#include "core/main_commands.h"
-#include "core/window_layout.h"
+#include "workbench/replay.h"
+#include "workbench/main_commands.h"
+#include "workbench/window_layout.h"
 #include "forms/export_picture_dialog.h"
 #include "forms/main_window.h"
 #include "forms/plot_paint.h"

@@ -15,7 +15,7 @@
 #include "core/status.h"
 #include "forms/printer_port.h"
 #include "forms/twips.h"
-#include "plot/printing.h"
+#include "workbench/printing.h"
 #include "platform/platform.h"
 
 // The page miniature (picPage): the paper in white, the windows hatched in

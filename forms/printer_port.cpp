@@ -10,7 +10,7 @@
 #include "core/fault.h"
 #include "core/globals.h"
 #include "files/atomic_file.h"
-#include "plot/metafile_export.h"
+#include "workbench/metafile_export.h"
 #include "platform/platform.h"
 #include "platform/qt/recording_painter.h"
 

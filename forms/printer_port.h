@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-#include "plot/printing.h"
+#include "workbench/printing.h"
 
 class QTemporaryDir;
 class QWidget;

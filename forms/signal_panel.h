@@ -9,7 +9,7 @@
 #include <array>
 #include <functional>
 
-#include "core/signal_panel.h"
+#include "workbench/signal_panel.h"
 
 class MainWindow;
 class QCheckBox;

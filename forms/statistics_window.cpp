@@ -16,6 +16,7 @@
 #include "forms/status_panel.h"
 #include "forms/twips.h"
 #include "platform/platform.h"
+#include "workbench/statistics_report.h"
 
 namespace {
 

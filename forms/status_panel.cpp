@@ -1,6 +1,7 @@
 #include "forms/status_panel.h"
 
-#include "plot/replay.h"
+#include "workbench/replay.h"
+#include "core/status.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -15,6 +15,7 @@
 #include "equations/token_program.h"
 #include "equations/translator.h"
 #include "platform/testing/scripted_platform.h"
+#include "workbench/reset.h"
 
 namespace {
 ScriptedPlatform& FuzzPlatform() {

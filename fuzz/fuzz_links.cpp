@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "files/link_frames.h"
+#include "platform/link_frames.h"
 #include "platform/link_folder.h"
 
 namespace {

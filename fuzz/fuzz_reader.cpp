@@ -23,6 +23,7 @@
 #include "files/load_notices.h"
 #include "files/value_split.h"
 #include "platform/testing/scripted_platform.h"
+#include "workbench/reset.h"
 
 namespace {
 

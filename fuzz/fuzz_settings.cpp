@@ -15,6 +15,7 @@
 #include "files/settings.h"
 #include "files/settings_section.h"
 #include "platform/testing/scripted_platform.h"
+#include "workbench/reset.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "files/spice_tables.h"
 #include "files/value_split.h"
 #include "platform/testing/scripted_platform.h"
+#include "workbench/reset.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QLocalSocket>
 #include <string>
 
-#include "files/link_frames.h"
+#include "platform/link_frames.h"
 
 // The topics vantorel-link speaks to and serves by default.
 extern const char* const kProgramApplication;  // "Vantorel"

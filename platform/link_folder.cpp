@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "files/link_frames.h"
+#include "platform/link_frames.h"
 
 namespace {
 const char* const kClipboardName = "/clipboard";

@@ -1,9 +1,6 @@
 #include "plot/draw_context.h"
 
 #include "plot/recording.h"
-#include "plot/replay.h"
-#include "plot/wheel_zoom.h"
-#include "plot/zoom_history.h"
 
 DrawContext Draw;
 FontSpec StatusFont{"Arial", 8.0, false};
@@ -12,7 +9,4 @@ void ResetDrawing() {
   Draw = DrawContext{};
   StatusFont = FontSpec{"Arial", 8.0, false};
   for (auto& m : WindowMetafiles) m.reset();
-  ResetPictureViews();
-  ResetZoomHistory();
-  ResetWheelZoom();
 }

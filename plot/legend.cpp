@@ -3,7 +3,7 @@
 #include "core/numbers.h"
 #include "plot/draw_context.h"
 #include "plot/draw_parts.h"
-#include "plot/draw_plot.h"
+#include "plot/legend.h"
 #include "plot/fonts.h"
 #include "plot/recording.h"
 #include "plot/symbols.h"

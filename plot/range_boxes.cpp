@@ -4,7 +4,6 @@
 #include "core/globals.h"
 #include "core/numbers.h"
 #include "plot/ticks.h"
-#include "plot/zoom_history.h"
 #include "platform/platform.h"
 
 const char* const kUpperXText = "Upper X value cannot be <= Lower X value. Try again.";
@@ -85,21 +84,3 @@ void WriteRangeBoxes() {
   f.txtX2 = FormatAxisNumber(w.xMax, d);
 }
 
-void ShowRangeBoxes(bool show) {
-  if (CurrentWindow < 1 || CurrentWindow > kMaxSlots) return;
-  WindowControls& f = WindowForms[CurrentWindow];
-  f.rangeBoxesVisible = show;
-  if (!show) return;
-  NoteRangeEdit(CurrentWindow);  // a typed range is a zoom that can be undone
-  double twipsPerPixel = 1440.0 / PText().ScreenDpi();
-  int width = static_cast<int>(Nearest(f.picWidth * twipsPerPixel));
-  int height = static_cast<int>(Nearest(f.picHeight * twipsPerPixel));
-  RangeBoxPlaces& p = RangeBoxLayout[CurrentWindow];
-  p.left = {f.rangeBoxWidth / 2, width - f.rangeBoxWidth - 20, 70, 70};
-  p.top = {height - 240, height - 240, height - 430, 70};
-}
-
-void ToggleRangeBoxes() {
-  if (CurrentWindow < 1 || CurrentWindow > kMaxSlots) return;
-  ShowRangeBoxes(!WindowForms[CurrentWindow].rangeBoxesVisible);
-}

@@ -1,6 +1,7 @@
 // The range boxes txtX1, txtX2, txtY1, txtY2 of a plot window: reading and
-// checking a typed range, writing the range, showing the boxes over the
-// plot, and the number format of axis labels, boxes and readouts.
+// checking a typed range, writing the range, where the boxes stand over the
+// plot (workbench/range_edit.h shows them), and the number format of axis
+// labels, boxes and readouts.
 #pragma once
 #include <array>
 #include <string>
@@ -24,10 +25,6 @@ struct RangeBoxPlaces {
   std::array<int, 4> top{};
 };
 extern std::array<RangeBoxPlaces, kMaxSlots + 1> RangeBoxLayout;
-// Shows (placing them) or hides the four boxes of the current window.
-void ShowRangeBoxes(bool show);
-// Set X & Y and the key 187: shows the boxes when hidden, hides them when shown.
-void ToggleRangeBoxes();
 
 extern const char* const kUpperXText;
 extern const char* const kUpperYText;

@@ -12,7 +12,6 @@
 #include "plot/draw_context.h"
 #include "plot/draw_parts.h"
 #include "plot/recording.h"
-#include "plot/replay.h"
 #include "plot/scaling.h"
 #include "plot/symbols.h"
 #include "platform/platform.h"

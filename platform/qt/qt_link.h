@@ -24,7 +24,7 @@
 #include <optional>
 #include <vector>
 
-#include "files/link_frames.h"
+#include "platform/link_frames.h"
 #include "platform/link_transport.h"
 
 // The clipboard format of a link text "application|topic!item", and the

@@ -1,5 +1,5 @@
 #include "core/globals.h"
-#include "plot/replay.h"
+#include "workbench/replay.h"
 #include "platform/qt/recording_painter.h"
 #include "platform/qt/line_player.h"
 #include "platform/qt/pixel_canvas.h"

@@ -2,6 +2,7 @@
 
 #include "core/window_data.h"
 #include "support/fixture.h"
+#include "workbench/context.h"
 
 namespace {
 // Fills a matrix with value = 1000 * signal + sample.

@@ -15,9 +15,11 @@
 #include "core/window_data.h"
 #include "dsp/statistics.h"
 #include "plot/draw_context.h"
-#include "plot/draw_plot.h"
+#include "workbench/draw_plot.h"
 #include "support/fixture.h"
 #include "tests/dsp/plain_forms.h"
+#include "workbench/reset.h"
+#include "workbench/statistics_report.h"
 
 namespace {
 

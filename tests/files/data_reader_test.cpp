@@ -4,14 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "core/file_operations.h"
+#include "workbench/file_operations.h"
 #include "core/globals.h"
-#include "core/load_pipeline.h"
+#include "workbench/load_pipeline.h"
 #include "core/status.h"
 #include "files/data_reader.h"
 #include "files/header_language.h"
 #include "files/value_split.h"
 #include "support/fixture.h"
+#include "workbench/reset.h"
+#include "files/load_slots.h"
 
 namespace {
 

@@ -3,10 +3,11 @@
 #include <string>
 
 #include "core/globals.h"
-#include "core/load_pipeline.h"
+#include "workbench/load_pipeline.h"
 #include "files/data_reader.h"
 #include "files/spice_reader.h"
 #include "support/fixture.h"
+#include "workbench/reset.h"
 
 namespace {
 class ExamplesTest : public VtTest {

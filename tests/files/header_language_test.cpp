@@ -9,6 +9,7 @@
 #include "plot/scaling.h"
 #include "files/settings.h"
 #include "support/fixture.h"
+#include "workbench/reset.h"
 
 namespace {
 

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "core/globals.h"
-#include "core/load_pipeline.h"
+#include "workbench/load_pipeline.h"
 #include "files/data_reader.h"
 #include "files/load_notices.h"
 #include "support/fixture.h"
+#include "workbench/reset.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "files/load_notices.h"
 #include "files/value_split.h"
 #include "support/fixture.h"
+#include "workbench/reset.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "core/commands.h"
 #include "core/globals.h"
 #include "files/settings_fixture.h"
+#include "workbench/reset.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "files/settings_fixture.h"
 #include "files/settings_section.h"
+#include "workbench/reset.h"
 
 namespace {
 

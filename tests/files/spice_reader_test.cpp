@@ -2,11 +2,13 @@
 #include <string>
 #include <vector>
 
-#include "core/file_operations.h"
+#include "workbench/file_operations.h"
 #include "core/globals.h"
-#include "core/load_pipeline.h"
+#include "workbench/load_pipeline.h"
 #include "files/spice_reader.h"
 #include "support/fixture.h"
+#include "workbench/reset.h"
+#include "files/load_slots.h"
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include "files/spice_rows.h"
 #include "files/value_split.h"
 #include "support/fixture.h"
+#include "workbench/reset.h"
 
 namespace {
 

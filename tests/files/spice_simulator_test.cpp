@@ -17,6 +17,7 @@
 #include "files/spice_reader.h"
 #include "files/spice_tables.h"
 #include "support/fixture.h"
+#include "workbench/reset.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <cmath>
 #include <fstream>
 
-#include "core/load_pipeline.h"
+#include "workbench/load_pipeline.h"
 #include "core/window_data.h"
 #include "forms/main_window.h"
 #include "forms/plot_window.h"
-#include "plot/replay.h"
+#include "workbench/replay.h"
 #include "support/gui_fixture.h"
 
 class EventPath : public GuiTest {

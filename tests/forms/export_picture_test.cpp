@@ -12,7 +12,7 @@
 #include <QSvgRenderer>
 #include <optional>
 
-#include "core/load_pipeline.h"
+#include "workbench/load_pipeline.h"
 #include "forms/export_picture_dialog.h"
 #include "forms/main_window.h"
 #include "forms/plot_window.h"

@@ -18,7 +18,7 @@
 #include <fstream>
 #include <functional>
 
-#include "core/file_operations.h"
+#include "workbench/file_operations.h"
 #include "core/window_data.h"
 #include "files/data_writer.h"
 #include "forms/file_dialog.h"

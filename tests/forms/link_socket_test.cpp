@@ -21,8 +21,8 @@
 #include <fstream>
 #include <functional>
 
-#include "files/link_frames.h"
-#include "files/links.h"
+#include "platform/link_frames.h"
+#include "workbench/links.h"
 #include "platform/link_folder.h"
 #include "platform/qt/qt_link.h"
 #include "support/gui_fixture.h"

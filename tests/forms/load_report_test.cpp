@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <fstream>
 
-#include "core/load_pipeline.h"
-#include "files/follow_file.h"
+#include "workbench/load_pipeline.h"
+#include "workbench/follow_file.h"
 #include "forms/load_report.h"
 #include "support/gui_fixture.h"
 

@@ -10,9 +10,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "core/load_pipeline.h"
-#include "core/main_commands.h"
-#include "core/startup.h"
+#include "workbench/load_pipeline.h"
+#include "workbench/main_commands.h"
+#include "workbench/startup.h"
 #include "core/status.h"
 #include "core/window_data.h"
 #include "forms/help_viewer.h"
@@ -22,7 +22,7 @@
 #include "forms/tool_help.h"
 #include "forms/twips.h"
 #include "platform/qt/recording_painter.h"
-#include "plot/overlay.h"
+#include "workbench/overlay.h"
 #include "support/gui_fixture.h"
 
 class MainWindowTest : public GuiTest {

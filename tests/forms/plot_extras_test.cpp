@@ -11,14 +11,14 @@
 #include <QWheelEvent>
 #include <cmath>
 
-#include "core/load_pipeline.h"
+#include "workbench/load_pipeline.h"
 #include "core/window_data.h"
 #include "forms/measure_panel.h"
 #include "forms/plot_window.h"
 #include "plot/draw_context.h"
-#include "plot/interaction.h"
+#include "workbench/interaction.h"
 #include "plot/scaling.h"
-#include "plot/zoom_history.h"
+#include "workbench/zoom_history.h"
 #include "support/gui_fixture.h"
 
 class PlotExtrasTest : public GuiTest {

@@ -23,7 +23,7 @@
 #include "forms/printer_port.h"
 #include "forms/twips.h"
 #include "plot/plot_fixture.h"
-#include "plot/printing.h"
+#include "workbench/printing.h"
 
 namespace {
 

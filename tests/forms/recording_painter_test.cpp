@@ -3,9 +3,10 @@
 #include "core/globals.h"
 #include "plot/draw_context.h"
 #include "plot/recording.h"
-#include "plot/replay.h"
+#include "workbench/replay.h"
 #include "platform/qt/recording_painter.h"
 #include "support/fixture.h"
+#include "workbench/reset.h"
 
 #include <QApplication>
 #include <QImage>
@@ -36,7 +37,7 @@ class ReplayTest : public VtTest {
  protected:
   void SetUp() override {
     VtTest::SetUp();
-    ResetDrawing();
+    ResetDrawingAndViews();
   }
 };
 

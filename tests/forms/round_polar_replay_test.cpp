@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "plot/plot_fixture.h"
-#include "plot/replay.h"
+#include "workbench/replay.h"
 #include "platform/qt/recording_painter.h"
 
 class RoundPolarReplayTest : public PlotTest {};

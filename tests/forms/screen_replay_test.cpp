@@ -3,15 +3,16 @@
 // pixel: on every example and on noisy signals of 32767 samples with each
 // kind of connection, symbol and pen.
 #include "core/globals.h"
-#include "core/load_pipeline.h"
+#include "workbench/load_pipeline.h"
 #include "core/window_data.h"
 #include "plot/draw_context.h"
-#include "plot/draw_plot.h"
+#include "workbench/draw_plot.h"
 #include "plot/recording.h"
-#include "plot/replay.h"
+#include "workbench/replay.h"
 #include "plot/scaling.h"
 #include "platform/qt/recording_painter.h"
 #include "support/fixture.h"
+#include "workbench/reset.h"
 
 #include <QImage>
 #include <QPainter>
@@ -71,12 +72,12 @@ class ScreenReplayTest : public VtTest {
  protected:
   void SetUp() override {
     VtTest::SetUp();
-    ResetDrawing();
+    ResetDrawingAndViews();
     platform->answerAllQuietly = true;
   }
   void Load(const std::string& path, const char* type) {
     ResetGlobals();
-    ResetDrawing();
+    ResetDrawingAndViews();
     AppOptions.backColor = 0xFFFFFF;
     AppOptions.gridColor = 0x808080;
     AppOptions.showGrid = kTrue;

@@ -17,7 +17,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "core/main_commands.h"
+#include "workbench/main_commands.h"
 #include "core/status.h"
 #include "core/window_data.h"
 #include "files/name_tables.h"

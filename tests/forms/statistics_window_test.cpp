@@ -16,6 +16,7 @@
 #include "forms/statistics_window.h"
 #include "forms/twips.h"
 #include "support/gui_fixture.h"
+#include "workbench/statistics_report.h"
 
 namespace {
 

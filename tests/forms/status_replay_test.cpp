@@ -8,13 +8,13 @@
 
 #include "core/commands.h"
 #include "core/globals.h"
-#include "core/load_pipeline.h"
+#include "workbench/load_pipeline.h"
 #include "core/window_data.h"
 #include "forms/main_window.h"
 #include "forms/plot_window.h"
 #include "forms/status_panel.h"
 #include "platform/qt/recording_painter.h"
-#include "plot/draw_plot.h"
+#include "workbench/draw_plot.h"
 #include "support/gui_fixture.h"
 
 class StatusReplayTest : public GuiTest {

@@ -6,7 +6,7 @@
 
 #include "core/commands.h"
 #include "core/numbers.h"
-#include "plot/replay.h"
+#include "workbench/replay.h"
 #include "plot/ticks.h"
 #include "plot_fixture.h"
 

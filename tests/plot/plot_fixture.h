@@ -7,7 +7,7 @@
 
 #include "core/window_data.h"
 #include "plot/draw_context.h"
-#include "plot/draw_plot.h"
+#include "workbench/draw_plot.h"
 #include "plot/recording.h"
 #include "plot/scaling.h"
 #include "support/fixture.h"

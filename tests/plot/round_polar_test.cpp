@@ -7,8 +7,8 @@
 
 #include "core/commands.h"
 #include "plot/fonts.h"
-#include "plot/printing.h"
-#include "plot/replay.h"
+#include "workbench/printing.h"
+#include "workbench/replay.h"
 #include "plot_fixture.h"
 
 class RoundPolarTest : public PlotTest {

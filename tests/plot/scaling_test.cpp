@@ -4,6 +4,7 @@
 #include "core/numbers.h"
 #include "plot/ticks.h"
 #include "plot_fixture.h"
+#include "workbench/range_edit.h"
 
 namespace {
 std::vector<float> Ticks(const std::array<float, kMaxTicks + 1>& t, int count) {

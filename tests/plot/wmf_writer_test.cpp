@@ -13,7 +13,7 @@
 
 #include "core/status.h"
 #include "files/atomic_file.h"
-#include "plot/metafile_export.h"
+#include "workbench/metafile_export.h"
 #include "plot/wmf_writer.h"
 #include "plot_fixture.h"
 

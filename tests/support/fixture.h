@@ -10,8 +10,9 @@
 
 #include "core/commands.h"
 #include "core/globals.h"
-#include "core/load_pipeline.h"
+#include "workbench/load_pipeline.h"
 #include "platform/testing/scripted_platform.h"
+#include "workbench/reset.h"
 
 class VtTest : public ::testing::Test {
  protected:
