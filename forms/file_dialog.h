@@ -1,5 +1,5 @@
 // The File Operations dialog (frmFile): Load, Edit, Build and Save from one
-// form. The rules live in core/file_operations; the form shows FileDialog
+// form. The rules live in workbench/file_operations; the form shows FileDialog
 // and hands every user action to it.
 #pragma once
 #include <QDialog>

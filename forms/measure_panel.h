@@ -1,5 +1,5 @@
 // The Measure panel (frmMeasure): a small dock beside the plots showing the
-// reference-to-marker measurement of the current window (plot/measure): dx
+// reference-to-marker measurement of the current window (workbench/measure): dx
 // and 1/dx, and for every signal dy, dy/dx and the statistics of the
 // samples between, in a table. It follows the marker while it is shown;
 // Copy puts its text on the clipboard.

@@ -1,5 +1,5 @@
 // The Options dialog (frmOptions): five tabs of options, Save Changes and
-// Cancel Changes. The rules live in core/options_logic; the form shows
+// Cancel Changes. The rules live in workbench/options_logic; the form shows
 // OptionsControls, hands the user's actions to it, and sets the status
 // label's font (the plots' font) when a font is chosen.
 #pragma once

@@ -1,5 +1,5 @@
 // The plot area's wheel, the zoom history keys and the hover tool tip. The
-// behaviour is in plot/wheel_zoom, plot/zoom_history and plot/hover.
+// behaviour is in workbench/wheel_zoom, workbench/zoom_history and workbench/hover.
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QToolTip>

@@ -1,5 +1,5 @@
 // The Print dialog (frmPrint): which windows go on the page and where. Its
-// rules live in plot/printing (PrintForm); this form shows PrintForm and
+// rules live in workbench/printing (PrintForm); this form shows PrintForm and
 // passes its events on.
 #pragma once
 #include <QDialog>

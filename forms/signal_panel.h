@@ -1,7 +1,7 @@
 // The Signal Panel (frmControl): a tool window over the main window in which
 // the user picks a window, edits its caption, signals, settings and symbols,
 // adds and deletes windows and signals, and redraws. The rules are in
-// core/signal_panel; this form mirrors SignalPanelControls and reports the
+// workbench/signal_panel; this form mirrors SignalPanelControls and reports the
 // user's actions there.
 #pragma once
 #include <QPixmap>

@@ -23,7 +23,7 @@ class Mdi {
   // Asks a plot window to repaint (replay its recording).
   virtual void RepaintPlot(int slot) = 0;
   // Asks a plot window to show the figures of active mode over its picture
-  // anew (plot/overlay.h), without the paint rules of a repaint.
+  // anew (workbench/overlay.h), without the paint rules of a repaint.
   virtual void RepaintOverlay(int slot) { (void)slot; }
   // The caption of a slot's plot window, empty when it has none.
   virtual std::string PlotCaption(int slot) { (void)slot; return ""; }

@@ -16,6 +16,8 @@
 #include "plot/symbols.h"
 #include "platform/platform.h"
 
+SampleMatrix DrawSpline;
+
 namespace {
 // What the connections of one signal share.
 struct SignalPass {

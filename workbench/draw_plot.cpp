@@ -25,8 +25,6 @@
 const char* const kLogValuesText = "Error - negative values for LOG funtion. Only positive (>0) values allowed.";
 const char* const kTooSmallViewText = "Error - too small view for data. Rescale the display please";
 
-SampleMatrix DrawSpline;
-
 namespace {
 bool g_drawing = false;
 

@@ -2,7 +2,7 @@
 // on the picture box (marker, zoom box), zooming and panning in redraw mode
 // (new data ranges) or view mode (a new viewport onto the recorded
 // picture), the reference marker and the Active switch. DrawMarker itself
-// is in plot/draw_plot.h; its figures are in plot/overlay.h.
+// is in workbench/draw_plot.h; its figures are in workbench/overlay.h.
 #pragma once
 #include <string>
 

@@ -16,7 +16,7 @@ constexpr double kWheelMaxScale = 1000;
 // What the wheel does along each axis.
 enum class WheelAxes { X, Y, Both };
 // The axes of a wheel zoom from its shift state (kShiftMask, kCtrlMask of
-// plot/interaction.h): Ctrl both, Shift alone Y, otherwise X.
+// workbench/interaction.h): Ctrl both, Shift alone Y, otherwise X.
 WheelAxes WheelAxesOf(int shift);
 
 // `steps` wheel steps (positive: away from the user, zoom in) over the

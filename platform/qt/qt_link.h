@@ -2,7 +2,7 @@
 // socket in this user's private link folder (platform/link_folder.h); the
 // server admits the same user only (user-only access, and each side checks
 // its peer's user id), and every message is bounded in size
-// (files/link_frames.h). The program's link events run from the event
+// (platform/link_frames.h). The program's link events run from the event
 // loop, one at a time and never while a load runs: what arrives meanwhile
 // waits, and of pushed data only the latest text is kept.
 //
