@@ -4,6 +4,7 @@
 
 #include "core/globals.h"
 #include "platform/platform.h"
+#include "core/hooks.h"
 
 namespace {
 bool ValidSlot(int slot) { return slot >= 1 && slot <= kMaxSlots; }
@@ -92,7 +93,7 @@ void CommitWindowData(int slot) {
   SlotSamples[slot].Redim(w.numSamples, w.numSignals);
   CopyMappedSignals(slot);
   // The zooms of the data before mean nothing now.
-  if (WindowDataCommitted) WindowDataCommitted(slot);
+  CallHook(WindowDataCommitted, slot);
 }
 
 std::function<void(int slot)> WindowDataCommitted;

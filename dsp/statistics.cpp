@@ -1,22 +1,16 @@
 #include "dsp/statistics.h"
 
 #include <algorithm>
-#include <charconv>
 #include <bit>
-#include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
 #include "core/fault.h"
-#include "core/globals.h"
 #include "core/numbers.h"
-#include "core/status.h"
-#include "core/window_data.h"
 
 namespace {
 int Sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }

@@ -3,7 +3,6 @@
 // crossings and the local extremes (workbench/statistics_report.h makes
 // the report of them).
 #pragma once
-#include <functional>
 #include <string>
 #include <vector>
 

@@ -14,20 +14,12 @@
 #include "files/value_split.h"
 #include "platform/platform.h"
 #include "plot/scaling.h"
+#include "core/hooks.h"
 
 std::string LoadStepText;
 
 namespace {
 HeaderHooks g_hooks;
-
-template <typename... Args>
-void Ask(const std::function<void(Args...)>& hook, Args... args) {
-  if (hook) hook(args...);
-}
-void DrawPlot() { Ask(g_hooks.drawPlot); }
-void DrawMarker() { Ask(g_hooks.drawMarker); }
-void ToggleReference() { Ask(g_hooks.toggleReference); }
-void ZoomAtMarker(bool in) { Ask(g_hooks.zoomAtMarker, in); }
 }  // namespace
 
 HeaderHooks& HeaderHook() { return g_hooks; }
@@ -392,7 +384,7 @@ bool ApplyActive(Entry& e) {
   PlotWindow& w = WindowTable[CurrentWindow];
   w.cursorX = 32767;
   w.cursorY = 32767;
-  DrawMarker();
+  CallHook(g_hooks.drawMarker);
   if (!Contains(e.lower, "off")) {
     WindowForms[CurrentWindow].plotEnabled = true;
     Commands.active = true;
@@ -409,14 +401,14 @@ bool ApplyActive(Entry& e) {
 
 bool ApplyRedraw(Entry& e) {
   if (!HasWindow()) return NoWindowForCommand(e.line);
-  DrawPlot();
+  CallHook(g_hooks.drawPlot);
   return true;
 }
 
 bool ApplyRescale(Entry& e) {
   if (!HasWindow()) return NoWindowForCommand(e.line);
   Rescale(1);
-  if (Commands.autoRedraw) DrawPlot();
+  if (Commands.autoRedraw) CallHook(g_hooks.drawPlot);
   return true;
 }
 
@@ -466,9 +458,9 @@ bool ApplyMarker(Entry& e) {
   }
   if (LinkState == 3) {
     if (!e.Value(3).empty())
-      ToggleReference();
+      CallHook(g_hooks.toggleReference);
     else
-      DrawMarker();
+      CallHook(g_hooks.drawMarker);
   }
   return true;
 }
@@ -485,8 +477,8 @@ bool ApplyZoom(Entry& e) {
   }
   PMdi().CommandsChanged();
   if (!HasWindow()) return v1.empty() ? true : NoWindowForCommand(e.line);
-  if (Contains(v1, "in")) ZoomAtMarker(true);
-  if (Contains(v1, "out")) ZoomAtMarker(false);
+  if (Contains(v1, "in")) CallHook(g_hooks.zoomAtMarker, true);
+  if (Contains(v1, "out")) CallHook(g_hooks.zoomAtMarker, false);
   const struct { const char* word; int16_t area; } areas[] = {
       {"full", 4}, {"data", 1}, {"axis", 2}, {"legend", 3}};
   for (const auto& a : areas) {
@@ -494,9 +486,9 @@ bool ApplyZoom(Entry& e) {
     WindowTable[CurrentWindow].viewArea = a.area;
     SyncViewMenu();
     ApplyViewArea();
-    DrawPlot();
+    CallHook(g_hooks.drawPlot);
   }
-  if (LinkState == 3) DrawMarker();
+  if (LinkState == 3) CallHook(g_hooks.drawMarker);
   return true;
 }
 

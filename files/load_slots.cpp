@@ -2,6 +2,7 @@
 
 #include "core/records.h"
 #include "platform/platform.h"
+#include "core/hooks.h"
 
 const char* const kTooManyWindowsText =
     "Only 12 windows can be open. The data sets that would go beyond window #12 were not loaded.";
@@ -25,5 +26,5 @@ void BeginLoadSlots() { g_tooManyReported = false; }
 ReaderHooks& ReaderHook() { return g_hooks; }
 
 void HideFileDialogForReading() {
-  if (g_hooks.hideFileDialog) g_hooks.hideFileDialog();
+  CallHook(g_hooks.hideFileDialog);
 }

@@ -11,6 +11,7 @@
 #include "files/settings_section.h"
 #include "files/value_split.h"
 #include "platform/platform.h"
+#include "core/hooks.h"
 
 namespace {
 
@@ -333,7 +334,7 @@ void ReadSettings() {
     // A section written in this call holds no place of the user's yet.
     if (rewritten) SavedPlacement.positionRead = false;
     if (r == SectionResult::Cancelled) {
-      if (SettingsHook().shutDown) SettingsHook().shutDown();
+      CallHook(SettingsHook().shutDown);
       return;
     }
     if (r == SectionResult::ReplaceVersion) {

@@ -19,6 +19,7 @@
 #include "files/atomic_file.h"
 #include "files/data_writer.h"
 #include "platform/platform.h"
+#include "core/hooks.h"
 
 namespace fs = std::filesystem;
 
@@ -33,10 +34,6 @@ namespace {
 const char* const kSetUpWhat = "Activating File Load";
 
 FileDialogHooks g_hooks;
-
-void Run(const std::function<void()>& hook) {
-  if (hook) hook();
-}
 
 // Runs one step; a failure is reported and the caller goes on with its
 // next step.
@@ -326,7 +323,7 @@ void FileDialogFormLoaded() {
 
 void FileDialogActivated() {
   PUi().SetBusyPointer(true);
-  Run(g_hooks.hideToolHelp);
+  CallHook(g_hooks.hideToolHelp);
   FileDialog.option = FileOp::None;
   FileDialog.visible = true;
 }
@@ -337,7 +334,7 @@ void FileDialogPainted() {
 
 void HideFileDialog() {
   FileDialog.visible = false;
-  Run(g_hooks.hide);
+  CallHook(g_hooks.hide);
 }
 
 void SelectFileOperation(FileOp op) {
@@ -544,7 +541,7 @@ void CarryOutFileOperation() {
   switch (d.option) {
     case FileOp::Load:
       HideFileDialog();
-      Run(g_hooks.repaintToolBar);
+      CallHook(g_hooks.repaintToolBar);
       LinkState = 0;
       AppState.ddeTopic.clear();
       AppState.firstLoadWindow = static_cast<uint8_t>(d.windowCurrent + 1);
@@ -553,7 +550,7 @@ void CarryOutFileOperation() {
       if (AppState.firstLoadWindow > d.windowCurrent + 1) NoteRecentFile(LoadRequest.path);
       break;
     case FileOp::Save:
-      Run(g_hooks.repaintToolBar);
+      CallHook(g_hooks.repaintToolBar);
       if (EndsWithNoCase(d.pathText, "KILL"))
         DeleteFile();
       else
